@@ -1,0 +1,153 @@
+#include "console.h"
+
+#include <time.h>
+
+#include <string>
+
+#include "runtime.h"
+
+namespace con {
+namespace {
+
+constexpr int kLowestTone = 18;  // the timer cannot divide down to these
+constexpr uint32_t kRandomFactor = 134775813;
+
+Runtime& screen_runtime() {
+  Runtime& rt = runtime();
+  check_break();
+  return rt;
+}
+
+void write_to_output(std::string_view text) {
+  std::string utf8 = to_utf8(text);
+  runtime().output.put(utf8.data(), utf8.size());
+}
+
+void sleep_until(const timespec& deadline) {
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) != 0) {
+  }
+}
+
+}  // namespace
+
+void clear_screen() { screen_runtime().screen.clear(); }
+void goto_xy(int column, int row) { screen_runtime().screen.go_to(column, row); }
+int where_x() { return runtime().screen.cursor_column(); }
+int where_y() { return runtime().screen.cursor_row(); }
+void set_text_color(int colour) { runtime().screen.set_color(colour); }
+void set_text_background(int colour) { runtime().screen.set_background(colour); }
+void set_text_mode(int mode) { screen_runtime().screen.set_mode(mode); }
+
+void write_char(uint8_t code) {
+  Runtime& rt = runtime();
+  if (!rt.has_screen()) return write_to_output(std::string_view(reinterpret_cast<char*>(&code), 1));
+  check_break();
+  if (rt.screen.put(code)) rt.platform->bell();
+}
+
+void write_text(std::string_view text) {
+  Runtime& rt = runtime();
+  if (!rt.has_screen()) return write_to_output(text);
+  check_break();
+  for (char ch : text) {
+    if (rt.screen.put(static_cast<uint8_t>(ch))) rt.platform->bell();
+  }
+}
+
+void write_int(long value) { write_text(std::to_string(value)); }
+
+void write_line() {
+  Runtime& rt = runtime();
+  if (!rt.has_screen()) {
+    rt.output.put('\n');
+    return;
+  }
+  check_break();
+  rt.screen.new_line();
+}
+
+void write_line(std::string_view text) {
+  write_text(text);
+  write_line();
+}
+
+bool key_pressed() {
+  Runtime& rt = screen_runtime();
+  if (rt.keys.empty()) {
+    rt.present();
+    rt.platform->wait(rt, rt.platform->now_ms());
+    check_break();
+  }
+  return !rt.keys.empty();
+}
+
+uint8_t read_key() {
+  Runtime& rt = screen_runtime();
+  if (rt.keys.empty()) {
+    rt.flush_streams();
+    rt.present();
+    while (rt.keys.empty()) {
+      rt.platform->wait(rt, Platform::kForever);
+      check_break();
+    }
+  }
+  uint8_t key = rt.keys.front();
+  rt.keys.pop_front();
+  return key;
+}
+
+void flush_keys() {
+  while (key_pressed()) read_key();
+}
+
+bool wait_for_key(int ms) {
+  Runtime& rt = screen_runtime();
+  if (rt.keys.empty()) {
+    rt.flush_streams();
+    rt.present();
+    rt.platform->wait(rt, rt.platform->now_ms() + ms);
+    check_break();
+  }
+  return !rt.keys.empty();
+}
+
+void tone_on(int hz) {
+  Runtime& rt = runtime();
+  if (hz <= kLowestTone || !rt.platform) return;
+  rt.platform->set_tone(hz);
+}
+
+void tone_off() {
+  Runtime& rt = runtime();
+  if (rt.platform) rt.platform->set_tone(0);
+}
+
+void delay_ms(int ms) {
+  Runtime& rt = runtime();
+  if (ms <= 0) return;
+  if (!rt.platform) {
+    rt.output.flush();
+    timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += ms / 1000;
+    deadline.tv_nsec += (ms % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) deadline.tv_sec += 1, deadline.tv_nsec -= 1000000000L;
+    return sleep_until(deadline);
+  }
+  rt.present();
+  const int64_t deadline = rt.platform->now_ms() + ms;
+  while (rt.platform->now_ms() < deadline) rt.platform->wait(rt, deadline);
+}
+
+void randomize() {
+  Runtime& rt = runtime();
+  rt.seed = rt.platform ? rt.platform->time_of_day_seed() : static_cast<uint32_t>(time(nullptr));
+}
+
+int random_below(int n) {
+  Runtime& rt = runtime();
+  rt.seed = rt.seed * kRandomFactor + 1;
+  return static_cast<int>((static_cast<uint64_t>(rt.seed) * static_cast<uint16_t>(n)) >> 32);
+}
+
+}  // namespace con

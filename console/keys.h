@@ -1,0 +1,38 @@
+// The key decoder: bytes from a terminal, with the time they came, become the PC's key codes.
+// Pure: no clock inside, the caller passes the time in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cp852.h"
+#include "platform.h"
+
+namespace con {
+
+class KeyDecoder {
+ public:
+  // A lone ESC becomes the Escape key once this long has passed without a follower.
+  static constexpr int64_t kEscapeWaitMs = 50;
+
+  void feed(std::string_view bytes, int64_t now_ms, KeySink& sink);
+  // Settles a sequence left unfinished for kEscapeWaitMs.
+  void expire(int64_t now_ms, KeySink& sink);
+  // When expire() should next be called, if something waits.
+  std::optional<int64_t> deadline() const;
+
+ private:
+  enum class State { ground, escape, csi, ss3, linux_function };
+  void take(uint8_t byte, KeySink& sink);
+  void finish_csi(uint8_t final_byte, KeySink& sink);
+  void take_text(uint8_t byte, KeySink& sink);
+
+  State state_ = State::ground;
+  std::string params_;
+  int64_t started_ms_ = 0;
+  Utf8Decoder utf8_;
+};
+
+}  // namespace con

@@ -1,0 +1,40 @@
+// The seam between the programs' console and a host: everything but how cells, keys, tones
+// and time reach the host lives above it.
+#pragma once
+
+#include <cstdint>
+
+#include "screen.h"
+
+namespace con {
+
+// Where a platform delivers what the user typed.
+class KeySink {
+ public:
+  virtual void push_key(uint8_t code) = 0;
+  virtual void push_break() = 0;  // Ctrl-C, the PC's Ctrl-Break
+
+ protected:
+  ~KeySink() = default;
+};
+
+class Platform {
+ public:
+  static constexpr int64_t kForever = -1;
+
+  virtual ~Platform() = default;
+  // Milliseconds on a clock that only moves forward.
+  virtual int64_t now_ms() = 0;
+  // Brings what the user sees up to date with the screen model.
+  virtual void present(const Screen& screen) = 0;
+  // Delivers the keys typed by now; waits until one arrives or the clock reaches deadline_ms
+  // (kForever: no deadline; a deadline already passed: no wait).
+  virtual void wait(KeySink& sink, int64_t deadline_ms) = 0;
+  // The speaker: a square wave of hz, or silence for 0.
+  virtual void set_tone(int hz) = 0;
+  virtual void bell() = 0;
+  // Seed for the random generator, from the time of day.
+  virtual uint32_t time_of_day_seed() = 0;
+};
+
+}  // namespace con

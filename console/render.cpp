@@ -1,0 +1,110 @@
+#include "render.h"
+
+#include <cstdio>
+
+#include "cp852.h"
+
+namespace con {
+namespace {
+
+constexpr std::string_view kResetAttributes = "\x1b[0m";
+constexpr std::string_view kClearAll = "\x1b[2J";
+constexpr int kTerminalColumns = 80;
+
+struct Rgb {
+  int r, g, b;
+};
+// The colour graphics adapter's palette; 6 is brown, not dark yellow.
+constexpr std::array<Rgb, 16> kPalette = {{{0, 0, 0},
+                                           {0, 0, 170},
+                                           {0, 170, 0},
+                                           {0, 170, 170},
+                                           {170, 0, 0},
+                                           {170, 0, 170},
+                                           {170, 85, 0},
+                                           {170, 170, 170},
+                                           {85, 85, 85},
+                                           {85, 85, 255},
+                                           {85, 255, 85},
+                                           {85, 255, 255},
+                                           {255, 85, 85},
+                                           {255, 85, 255},
+                                           {255, 255, 85},
+                                           {255, 255, 255}}};
+// PC colour order (blue first) to the terminal's (red first).
+constexpr std::array<int, 8> kAnsiOrder = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+Renderer::Look Renderer::look_of(const Cell& cell, bool blink_visible) {
+  Look look{cell.code, static_cast<uint8_t>(cell.attr & 0x0F),
+            static_cast<uint8_t>((cell.attr >> 4) & 0x07)};
+  if ((cell.attr & kBlinkBit) && !blink_visible) look.fg = look.bg;
+  return look;
+}
+
+void Renderer::append_colour(bool background, uint8_t colour, std::string& out) const {
+  char text[24];
+  if (depth_ == ColourDepth::truecolor) {
+    const Rgb& c = kPalette[colour];
+    std::snprintf(text, sizeof text, "%d;2;%d;%d;%d", background ? 48 : 38, c.r, c.g, c.b);
+  } else {
+    int base = background ? 40 : (colour >= 8 ? 90 : 30);
+    std::snprintf(text, sizeof text, "%d", base + kAnsiOrder[colour & 7]);
+  }
+  out += text;
+}
+
+void Renderer::set_colours(uint8_t fg, uint8_t bg, std::string& out) {
+  if (fg == fg_ && bg == bg_) return;
+  out += "\x1b[";
+  if (fg != fg_) append_colour(false, fg, out);
+  if (fg != fg_ && bg != bg_) out += ';';
+  if (bg != bg_) append_colour(true, bg, out);
+  out += 'm';
+  fg_ = fg;
+  bg_ = bg;
+}
+
+void Renderer::move_to(int row, int column, std::string& out) {
+  if (row == row_ && column == column_) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "\x1b[%d;%dH", row, column);
+  out += text;
+  row_ = row;
+  column_ = column;
+}
+
+void Renderer::render(const Screen& screen, bool blink_visible, std::string& out) {
+  const int width = kTerminalColumns / screen.columns();  // terminal columns per cell
+  if (!valid_ || screen.columns() != columns_) {
+    out += kResetAttributes;
+    out += kClearAll;
+    fg_ = bg_ = -1;
+    row_ = column_ = 0;
+  }
+  const bool repaint_all = !valid_ || screen.columns() != columns_;
+  columns_ = screen.columns();
+  blinking_cells_ = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= columns_; ++column) {
+      const Cell& cell = screen.at(column, row);
+      if (cell.attr & kBlinkBit) ++blinking_cells_;
+      Look look = look_of(cell, blink_visible);
+      Look& shown = shown_[row - 1][column - 1];
+      if (!repaint_all && look == shown) continue;
+      shown = look;
+      int terminal_column = (column - 1) * width + 1;
+      move_to(row, terminal_column, out);
+      set_colours(look.fg, look.bg, out);
+      append_utf8(out, glyph_of(look.code));
+      if (width == 2) out += ' ';
+      column_ = terminal_column + width;
+      if (column_ > kTerminalColumns) row_ = column_ = 0;  // no autowrap: the cursor sticks
+    }
+  }
+  valid_ = true;
+  move_to(screen.cursor_row(), (screen.cursor_column() - 1) * width + 1, out);
+}
+
+}  // namespace con

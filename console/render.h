@@ -1,0 +1,49 @@
+// Screen model to terminal bytes: only what differs from what the terminal already shows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "screen.h"
+
+namespace con {
+
+enum class ColourDepth { standard16, truecolor };
+
+class Renderer {
+ public:
+  explicit Renderer(ColourDepth depth) : depth_(depth) {}
+
+  // Appends to `out` the bytes that bring the terminal to `screen`, blinking cells shown when
+  // `blink_visible`. Nothing at all when the terminal already shows it.
+  void render(const Screen& screen, bool blink_visible, std::string& out);
+  // The terminal's content is unknown (start, resize, resume): the next frame paints it all.
+  void invalidate() { valid_ = false; }
+  // True when the last frame holds a blinking cell, which needs frames on a timer.
+  bool shows_blink() const { return blinking_cells_ > 0; }
+
+ private:
+  struct Look {
+    uint8_t code = 0;
+    uint8_t fg = 0;
+    uint8_t bg = 0;
+    bool operator==(const Look&) const = default;
+  };
+  static Look look_of(const Cell& cell, bool blink_visible);
+  void move_to(int row, int column, std::string& out);
+  void set_colours(uint8_t fg, uint8_t bg, std::string& out);
+  void append_colour(bool background, uint8_t colour, std::string& out) const;
+
+  ColourDepth depth_;
+  bool valid_ = false;
+  int columns_ = kWideColumns;
+  std::array<std::array<Look, kWideColumns>, kRows> shown_{};
+  int blinking_cells_ = 0;
+  int row_ = 0;  // terminal cursor, 0 when unknown
+  int column_ = 0;
+  int fg_ = -1;  // colours in force on the terminal, -1 when unknown
+  int bg_ = -1;
+};
+
+}  // namespace con

@@ -1,0 +1,296 @@
+#include "terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime.h"
+#include "stop.h"
+
+namespace con {
+namespace {
+
+constexpr std::string_view kAutowrapOff = "\x1b[?7l";
+constexpr std::string_view kAutowrapOn = "\x1b[?7h";
+constexpr std::string_view kCursorShow = "\x1b[?25h";
+constexpr std::string_view kResetAttributes = "\x1b[0m";
+constexpr std::string_view kClearAll = "\x1b[2J\x1b[H";
+constexpr std::string_view kBell = "\a";
+// Written from a crash handler, where nothing may be formatted.
+constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
+constexpr int kBlinkHalfPeriodMs = 250;
+
+int g_wake_pipe[2] = {-1, -1};
+std::atomic<bool> g_resized{false};
+std::atomic<bool> g_suspend_requested{false};
+termios g_saved_termios;
+std::atomic<bool> g_terminal_raw{false};
+int g_terminal_fd = -1;
+
+void wake() {
+  if (g_wake_pipe[1] >= 0) {
+    char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(g_wake_pipe[1], &byte, 1);
+  }
+}
+
+void on_break(int) {
+  g_break_signal = true;
+  wake();
+}
+void on_termination(int sig) {
+  g_termination_signal = sig;
+  wake();
+}
+void on_resize(int) {
+  g_resized = true;
+  wake();
+}
+void on_suspend(int) {
+  g_suspend_requested = true;
+  wake();
+}
+
+// The one handler that does more than raise a flag: after a crash nothing else will run.
+void on_crash(int sig) {
+  if (g_terminal_raw) {
+    [[maybe_unused]] ssize_t n = ::write(g_terminal_fd, kEmergencyRestore, sizeof kEmergencyRestore - 1);
+    ::tcsetattr(g_terminal_fd, TCSANOW, &g_saved_termios);
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+void handle(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns to look at the flags
+  ::sigaction(sig, &action, nullptr);
+}
+
+int64_t monotonic_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Counts the keys that pass, so a wait knows when one has come.
+class CountingSink : public KeySink {
+ public:
+  explicit CountingSink(KeySink& inner) : inner_(inner) {}
+  void push_key(uint8_t code) override {
+    inner_.push_key(code);
+    ++count;
+  }
+  void push_break() override {
+    inner_.push_break();
+    ++count;
+  }
+  int count = 0;
+
+ private:
+  KeySink& inner_;
+};
+
+}  // namespace
+
+void install_signal_handlers(bool screen) {
+  if (g_wake_pipe[0] < 0 && ::pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    g_wake_pipe[0] = g_wake_pipe[1] = -1;
+  }
+  handle(SIGINT, on_break);
+  handle(SIGTERM, on_termination);
+  handle(SIGHUP, on_termination);
+  ::signal(SIGPIPE, SIG_IGN);  // a printer command that went away is a write fault
+  if (screen) {
+    handle(SIGWINCH, on_resize);
+    handle(SIGTSTP, on_suspend);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(sig, on_crash);
+  }
+}
+
+TerminalPlatform::TerminalPlatform(int input_fd, int output_fd)
+    : in_(input_fd),
+      out_(output_fd),
+      renderer_([] {
+        const char* depth = std::getenv("COLORTERM");
+        bool truecolor = depth && (!std::strcmp(depth, "truecolor") || !std::strcmp(depth, "24bit"));
+        return truecolor ? ColourDepth::truecolor : ColourDepth::standard16;
+      }()) {
+  ::tcgetattr(in_, &saved_);
+  g_saved_termios = saved_;
+  g_terminal_fd = out_;
+  enter_raw_mode();
+  read_size();
+}
+
+TerminalPlatform::~TerminalPlatform() { restore(); }
+
+void TerminalPlatform::enter_raw_mode() {
+  termios raw = saved_;
+  raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
+  raw.c_oflag &= ~OPOST;
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);  // ISIG stays: Ctrl-C and Ctrl-Z arrive as signals
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(in_, TCSAFLUSH, &raw);
+  raw_ = true;
+  g_terminal_raw = true;
+  write_out(std::string(kAutowrapOff));
+  renderer_.invalidate();
+}
+
+void TerminalPlatform::restore() {
+  if (!raw_) return;
+  std::string bytes(kResetAttributes);
+  bytes += kAutowrapOn;
+  bytes += kCursorShow;
+  // The shell's prompt goes below the last screen, as it did on the PC.
+  if (last_screen_ && !too_small_) {
+    char move[16];
+    std::snprintf(move, sizeof move, "\x1b[%d;1H", last_screen_->cursor_row());
+    bytes += move;
+    if (last_screen_->cursor_column() > 1) bytes += "\r\n";
+  }
+  write_out(bytes);
+  ::tcsetattr(in_, TCSADRAIN, &saved_);
+  raw_ = false;
+  g_terminal_raw = false;
+}
+
+int64_t TerminalPlatform::now_ms() { return monotonic_ms(); }
+
+void TerminalPlatform::read_size() {
+  winsize ws{};
+  if (::ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    columns_ = ws.ws_col;
+    rows_ = ws.ws_row;
+  }
+  bool small = columns_ < kWideColumns || rows_ < kRows;
+  if (small != too_small_ || !small) renderer_.invalidate();
+  too_small_ = small;
+}
+
+void TerminalPlatform::show_too_small_notice() {
+  char notice[96];
+  std::snprintf(notice, sizeof notice, "%s%sTerminal too small: 80 x 25 needed, %d x %d now.",
+                kResetAttributes.data(), kClearAll.data(), columns_, rows_);
+  write_out(notice);
+}
+
+void TerminalPlatform::present(const Screen& screen) {
+  last_screen_ = &screen;
+  if (too_small_) return;
+  frame_.clear();
+  renderer_.render(screen, blink_visible_, frame_);
+  write_out(frame_);
+}
+
+void TerminalPlatform::write_out(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(out_, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // a terminal that went away: the hang-up signal ends the run
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+void TerminalPlatform::suspend() {
+  restore();
+  ::signal(SIGTSTP, SIG_DFL);
+  ::raise(SIGTSTP);  // stops here until the shell continues the program
+  handle(SIGTSTP, on_suspend);
+  ::tcgetattr(in_, &saved_);
+  g_saved_termios = saved_;
+  enter_raw_mode();
+  read_size();
+  if (too_small_) show_too_small_notice();
+  if (last_screen_) present(*last_screen_);
+}
+
+void TerminalPlatform::handle_wakeups(KeySink&) {
+  char drain[64];
+  while (::read(g_wake_pipe[0], drain, sizeof drain) > 0) {
+  }
+  if (g_resized.exchange(false)) {
+    read_size();
+    if (too_small_) {
+      show_too_small_notice();
+    } else if (last_screen_) {
+      present(*last_screen_);
+    }
+  }
+  if (g_suspend_requested.exchange(false)) suspend();
+}
+
+void TerminalPlatform::wait(KeySink& sink, int64_t deadline_ms) {
+  CountingSink counted(sink);
+  for (;;) {
+    int64_t now = now_ms();
+    decoder_.expire(now, counted);
+    if (counted.count > 0 || g_break_signal || g_termination_signal) return;
+    if (deadline_ms != kForever && now >= deadline_ms) return;
+
+    int64_t wake_at = deadline_ms;
+    if (auto pending = decoder_.deadline()) wake_at = wake_at == kForever ? *pending : std::min(wake_at, *pending);
+    bool blinking = renderer_.shows_blink() && !too_small_;
+    if (blinking) {
+      int64_t toggle = (now / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs;
+      wake_at = wake_at == kForever ? toggle : std::min(wake_at, toggle);
+    }
+    int timeout = wake_at == kForever ? -1 : static_cast<int>(std::max<int64_t>(0, wake_at - now));
+
+    pollfd fds[2] = {{in_, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
+    int ready = ::poll(fds, g_wake_pipe[0] >= 0 ? 2 : 1, timeout);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0 && (fds[1].revents & POLLIN)) handle_wakeups(counted);
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      char bytes[256];
+      ssize_t n = ::read(in_, bytes, sizeof bytes);
+      if (n > 0) {
+        decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)), now_ms(), counted);
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        g_termination_signal = SIGHUP;  // the terminal is gone
+      }
+    }
+    if (blinking) {
+      bool visible = (now_ms() / kBlinkHalfPeriodMs) % 2 == 0;
+      if (visible != blink_visible_ && last_screen_) {
+        blink_visible_ = visible;
+        present(*last_screen_);
+      }
+    }
+  }
+}
+
+void TerminalPlatform::set_tone(int) {}
+
+void TerminalPlatform::bell() { write_out(std::string(kBell)); }
+
+uint32_t TerminalPlatform::time_of_day_seed() {
+  // Hours, minutes, seconds and hundredths, packed as the PC's clock gives them.
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local;
+  localtime_r(&ts.tv_sec, &local);
+  uint32_t hundredths = static_cast<uint32_t>(ts.tv_nsec / 10000000);
+  return (static_cast<uint32_t>(local.tm_hour) << 24) | (static_cast<uint32_t>(local.tm_min) << 16) |
+         (static_cast<uint32_t>(local.tm_sec) << 8) | hundredths;
+}
+
+}  // namespace con

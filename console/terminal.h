@@ -1,0 +1,54 @@
+// The real platform: a terminal in raw mode, its keys, its size, and the wall clock.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+#include "keys.h"
+#include "platform.h"
+#include "render.h"
+
+namespace con {
+
+class TerminalPlatform : public Platform {
+ public:
+  TerminalPlatform(int input_fd, int output_fd);
+  ~TerminalPlatform() override;
+
+  int64_t now_ms() override;
+  void present(const Screen& screen) override;
+  void wait(KeySink& sink, int64_t deadline_ms) override;
+  void set_tone(int hz) override;
+  void bell() override;
+  uint32_t time_of_day_seed() override;
+
+  // Puts the terminal back as it was found, the last screen left standing.
+  void restore();
+
+ private:
+  void enter_raw_mode();
+  void handle_wakeups(KeySink& sink);
+  void suspend();
+  void read_size();
+  void show_too_small_notice();
+  void write_out(const std::string& bytes);
+
+  int in_;
+  int out_;
+  termios saved_{};
+  bool raw_ = false;
+  KeyDecoder decoder_;
+  Renderer renderer_;
+  const Screen* last_screen_ = nullptr;
+  int rows_ = 25;
+  int columns_ = 80;
+  bool too_small_ = false;
+  bool blink_visible_ = true;
+  std::string frame_;
+};
+
+// Installs the handlers for Ctrl-C, termination, resize, suspend and crash signals.
+void install_signal_handlers(bool screen);
+
+}  // namespace con

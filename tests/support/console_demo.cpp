@@ -1,0 +1,56 @@
+// A small screen program for the terminal tests of the console library.
+// Keys: q ends (0), e opens a missing file (run-time error 2), l reads a line and shows it,
+// b writes blinking text, p prints a line, anything else shows its code on row 5.
+#include "console/console.h"
+#include "console/files.h"
+#include "console/run.h"
+
+namespace {
+
+using namespace con;
+
+void show_key(uint8_t key) {
+  goto_xy(1, 5);
+  write_text("KEY ");
+  write_int(key);
+  write_text("   ");
+}
+
+void demo() {
+  set_text_color(14);
+  set_text_background(1);
+  clear_screen();
+  write_text(cp852("DEMO ÁÉŐŰ"));
+  goto_xy(1, 2);
+  set_text_background(0);
+  for (int code : {1, 3, 176, 186, 201, 219, 254}) write_char(static_cast<uint8_t>(code));
+  for (;;) {
+    uint8_t key = read_key();
+    if (key == 'q') halt(0);
+    if (key == 'e') {
+      ByteFile missing;
+      assign_file(missing, "no such file");
+      reset_file(missing);
+    } else if (key == 'l') {
+      goto_xy(1, 10);
+      std::string line = read_line();
+      goto_xy(1, 11);
+      write_text(line);
+    } else if (key == 'b') {
+      set_text_color(23);
+      goto_xy(1, 7);
+      write_text("BLINK");
+      set_text_color(14);
+    } else if (key == 'p') {
+      TextFile& printer = open_printer();
+      write_text(printer, "PRINTED");
+      write_line(printer);
+    } else {
+      show_key(key);
+    }
+  }
+}
+
+}  // namespace
+
+int main() { return con::run_screen_program("console_demo", demo); }

@@ -1,0 +1,158 @@
+#include "pty_session.h"
+
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "console/cp852.h"
+
+namespace con::testing {
+namespace {
+
+int64_t monotonic_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+uint32_t rgb_of(VTermScreen* screen, VTermColor colour) {
+  vterm_screen_convert_color_to_rgb(screen, &colour);
+  return (uint32_t{colour.rgb.red} << 16) | (uint32_t{colour.rgb.green} << 8) | colour.rgb.blue;
+}
+
+int index_of(const VTermColor& colour) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+  return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -1;
+}
+
+}  // namespace
+
+PtySession::PtySession(const std::string& binary, const std::vector<std::string>& environment,
+                       const std::string& directory) {
+  winsize size{25, 80, 0, 0};
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) {
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm-256color", 1);
+    unsetenv("COLORTERM");
+    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+    execl(binary.c_str(), binary.c_str(), nullptr);
+    _exit(127);
+  }
+  tcgetattr(master_, &start_modes_);
+  vt_ = vterm_new(25, 80);
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_reset(screen_, 1);
+}
+
+PtySession::~PtySession() {
+  if (!exited_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (vt_) vterm_free(vt_);
+}
+
+void PtySession::send(std::string_view bytes) {
+  [[maybe_unused]] ssize_t n = write(master_, bytes.data(), bytes.size());
+}
+
+void PtySession::signal(int sig) { kill(pid_, sig); }
+
+void PtySession::pump(int timeout_ms) {
+  pollfd fd{master_, POLLIN, 0};
+  if (poll(&fd, 1, timeout_ms) <= 0) return;
+  char buffer[4096];
+  ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n > 0) {
+    output_.append(buffer, static_cast<size_t>(n));
+    vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+  }
+}
+
+bool PtySession::wait_until(const std::function<bool()>& done, int timeout_ms) {
+  int64_t end = monotonic_ms() + timeout_ms;
+  while (!done()) {
+    int64_t left = end - monotonic_ms();
+    if (left <= 0) return false;
+    pump(static_cast<int>(std::min<int64_t>(left, 20)));
+  }
+  return true;
+}
+
+bool PtySession::wait_for_text(std::string_view utf8, int timeout_ms) {
+  return wait_until([&] { return screen_text().find(utf8) != std::string::npos; }, timeout_ms);
+}
+
+int PtySession::wait_exit(int timeout_ms) {
+  int64_t end = monotonic_ms() + timeout_ms;
+  while (!exited_) {
+    pump(10);
+    pid_t done = waitpid(pid_, &status_, WNOHANG);
+    if (done == pid_) exited_ = true;
+    if (!exited_ && monotonic_ms() > end) return -1;
+  }
+  for (int i = 0; i < 5; ++i) pump(5);  // what the program wrote last
+  if (WIFSIGNALED(status_)) return 128 + WTERMSIG(status_);
+  return WEXITSTATUS(status_);
+}
+
+TerminalCell PtySession::cell(int column, int row) const {
+  VTermScreenCell vcell;
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &vcell);
+  TerminalCell result;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && vcell.chars[i]; ++i) {
+    append_utf8(result.text, vcell.chars[i]);
+  }
+  result.fg_index = index_of(vcell.fg);
+  result.bg_index = index_of(vcell.bg);
+  result.fg_rgb = rgb_of(screen_, vcell.fg);
+  result.bg_rgb = rgb_of(screen_, vcell.bg);
+  result.blink = vcell.attrs.blink;
+  return result;
+}
+
+std::string PtySession::row_text(int row) const {
+  std::string text;
+  for (int column = 1; column <= 80; ++column) {
+    std::string glyph = cell(column, row).text;
+    text += glyph.empty() ? " " : glyph;
+  }
+  return text;
+}
+
+std::string PtySession::screen_text() const {
+  std::string text;
+  for (int row = 1; row <= 25; ++row) text += row_text(row) + "\n";
+  return text;
+}
+
+int PtySession::cursor_row() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row + 1;
+}
+
+int PtySession::cursor_column() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col + 1;
+}
+
+termios PtySession::modes() const {
+  termios now{};
+  tcgetattr(master_, &now);
+  return now;
+}
+
+}  // namespace con::testing

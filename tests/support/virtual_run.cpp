@@ -1,0 +1,180 @@
+#include "virtual_run.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/cp852.h"
+#include "console/runtime.h"
+#include "console/stop.h"
+
+namespace con::testing {
+namespace {
+
+int memory_file(const char* name) {
+  int fd = ::memfd_create(name, 0);
+  if (fd < 0) throw std::runtime_error("memfd_create failed");
+  return fd;
+}
+
+std::string contents(int fd) {
+  std::string bytes;
+  char buffer[65536];
+  ssize_t n;
+  off_t offset = 0;
+  while ((n = ::pread(fd, buffer, sizeof buffer, offset)) > 0) {
+    bytes.append(buffer, static_cast<size_t>(n));
+    offset += n;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+void VirtualPlatform::present(const Screen& screen) {
+  if (record_frames) frames.push_back({now_, screen});
+}
+
+void VirtualPlatform::deliver(KeySink& sink) {
+  while (next_ < script.size() && script[next_].at_ms <= now_) sink.push_key(script[next_++].code);
+}
+
+void VirtualPlatform::wait(KeySink& sink, int64_t deadline_ms) {
+  size_t before = next_;
+  deliver(sink);
+  if (next_ != before) {
+    idle_polls_ = 0;
+    return;
+  }
+  const bool poll = deadline_ms != kForever && deadline_ms <= now_;
+  if (poll) {
+    // A loop that only polls would never let virtual time pass: after enough empty polls
+    // it rests until the next key.
+    if (++idle_polls_ < kIdlePollLimit) return;
+    idle_polls_ = 0;
+    if (next_ == script.size()) throw ScriptEnd{};
+    now_ = script[next_].at_ms;
+    return deliver(sink);
+  }
+  idle_polls_ = 0;
+  if (deadline_ms == kForever) {
+    if (next_ == script.size()) throw ScriptEnd{};
+    now_ = std::max(now_, script[next_].at_ms);
+    return deliver(sink);
+  }
+  if (next_ < script.size() && script[next_].at_ms <= deadline_ms) {
+    now_ = std::max(now_, script[next_].at_ms);
+    return deliver(sink);
+  }
+  now_ = deadline_ms;
+}
+
+VirtualRun::VirtualRun()
+    : input_fd_(memory_file("stdin")),
+      output_fd_(memory_file("stdout")),
+      printer_fd_(memory_file("printer")) {
+  printer_setting_ = "/proc/self/fd/" + std::to_string(printer_fd_);
+}
+
+VirtualRun::~VirtualRun() {
+  runtime_.reset();
+  for (int fd : {input_fd_, output_fd_, printer_fd_}) ::close(fd);
+}
+
+VirtualRun& VirtualRun::at(int64_t ms) {
+  script_time_ = ms;
+  return *this;
+}
+
+VirtualRun& VirtualRun::key(uint8_t code) {
+  platform_.script.push_back({script_time_, code});
+  return *this;
+}
+
+VirtualRun& VirtualRun::extended(uint8_t scan) { return key(0).key(scan); }
+
+VirtualRun& VirtualRun::type(std::string_view utf8) {
+  for (char ch : cp852(utf8)) key(static_cast<uint8_t>(ch));
+  return *this;
+}
+
+VirtualRun& VirtualRun::input(std::string_view bytes) {
+  [[maybe_unused]] ssize_t n = ::write(input_fd_, bytes.data(), bytes.size());
+  return *this;
+}
+
+VirtualRun& VirtualRun::printer_target(std::string setting) {
+  printer_setting_ = std::move(setting);
+  return *this;
+}
+
+VirtualRun& VirtualRun::plain_streams() {
+  plain_ = true;
+  return *this;
+}
+
+VirtualRun& VirtualRun::record_frames() {
+  platform_.record_frames = true;
+  return *this;
+}
+
+VirtualRun& VirtualRun::seed(uint32_t value) {
+  platform_.seed = value;
+  return *this;
+}
+
+RunResult VirtualRun::run(void (*program)()) {
+  ::lseek(input_fd_, 0, SEEK_SET);
+  runtime_ = std::make_unique<Runtime>(plain_ ? nullptr : &platform_, input_fd_, output_fd_,
+                                       printer_setting_);
+  RuntimeScope scope(*runtime_);
+  RunResult result;
+  try {
+    program();
+    runtime_->finish();
+    result.exit_code = 0;
+  } catch (const ProgramStop& stop) {
+    result.exit_code = stop.exit_code;
+    try {
+      runtime_->finish();
+    } catch (const ProgramStop&) {
+    }
+  } catch (const VirtualPlatform::ScriptEnd&) {
+    result.stalled = true;
+    runtime_->flush_streams();
+  }
+  runtime_->output.flush();
+  runtime_->printer.out.flush();
+  return result;
+}
+
+const Screen& VirtualRun::screen() const { return runtime_->screen; }
+
+std::string VirtualRun::text_at(int column, int row, int length) const {
+  std::string text;
+  for (int c = column; c < column + length; ++c) append_utf8(text, glyph_of(screen().at(c, row).code));
+  return text;
+}
+
+std::string VirtualRun::row_text(int row) const { return text_at(1, row, screen().columns()); }
+
+std::string VirtualRun::printer() const { return contents(printer_fd_); }
+std::string VirtualRun::output() const { return contents(output_fd_); }
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void write_file(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace con::testing
