@@ -40,7 +40,14 @@ void VirtualPlatform::present(const Screen& screen) {
 }
 
 void VirtualPlatform::deliver(KeySink& sink) {
-  while (next_ < script.size() && script[next_].at_ms <= now_) sink.push_key(script[next_++].code);
+  for (; next_ < script.size() && script[next_].at_ms <= now_; ++next_) {
+    int code = script[next_].code;
+    if (code == kBreak) {
+      sink.push_break();
+    } else {
+      sink.push_key(static_cast<uint8_t>(code));
+    }
+  }
 }
 
 void VirtualPlatform::wait(KeySink& sink, int64_t deadline_ms) {
@@ -96,6 +103,11 @@ VirtualRun& VirtualRun::key(uint8_t code) {
 }
 
 VirtualRun& VirtualRun::extended(uint8_t scan) { return key(0).key(scan); }
+
+VirtualRun& VirtualRun::ctrl_break() {
+  platform_.script.push_back({script_time_, VirtualPlatform::kBreak});
+  return *this;
+}
 
 VirtualRun& VirtualRun::type(std::string_view utf8) {
   for (char ch : cp852(utf8)) key(static_cast<uint8_t>(ch));

@@ -44,9 +44,10 @@ class VirtualPlatform : public Platform {
   void bell() override { ++bells; }
   uint32_t time_of_day_seed() override { return seed; }
 
+  static constexpr int kBreak = 256;  // Ctrl-C, in place of a key code
   struct ScriptedKey {
     int64_t at_ms;
-    uint8_t code;
+    int code;
   };
   std::vector<ScriptedKey> script;
   std::vector<ToneEvent> tones;
@@ -72,6 +73,7 @@ class VirtualRun {
   VirtualRun& at(int64_t ms);
   VirtualRun& key(uint8_t code);
   VirtualRun& extended(uint8_t scan);
+  VirtualRun& ctrl_break();
   // UTF-8 text typed as code page keys.
   VirtualRun& type(std::string_view utf8);
   // Bytes waiting on the standard input.

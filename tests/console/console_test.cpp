@@ -1,0 +1,128 @@
+// The console operations through the virtual-time back end.
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "support/virtual_run.h"
+
+namespace con {
+namespace {
+
+using testing::RunResult;
+using testing::ToneEvent;
+using testing::VirtualRun;
+
+TEST(Console, KeysWaitInOrderAndExtendedKeysComeInTwoReads) {
+  VirtualRun run;
+  run.key('a').extended(kScanUp).key(kKeyEnter);
+  static std::vector<int> got;
+  got.clear();
+  RunResult r = run.run([] {
+    for (int i = 0; i < 4; ++i) got.push_back(read_key());
+    halt(3);
+  });
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(got, (std::vector<int>{'a', 0, 72, 13}));
+}
+
+TEST(Console, KeyPressedSeesKeysOnlyFromTheirTime) {
+  VirtualRun run;
+  run.at(500).key('x');
+  static std::vector<bool> seen;
+  seen.clear();
+  run.run([] {
+    seen.push_back(key_pressed());
+    delay_ms(499);
+    seen.push_back(key_pressed());
+    delay_ms(1);
+    seen.push_back(key_pressed());
+  });
+  EXPECT_EQ(seen, (std::vector<bool>{false, false, true}));
+}
+
+TEST(Console, ReadKeyJumpsTheClockAndAnEmptyScriptStalls) {
+  VirtualRun run;
+  run.at(1234).key('k');
+  RunResult r = run.run([] {
+    read_key();
+    read_key();
+  });
+  EXPECT_TRUE(r.stalled);
+  EXPECT_EQ(run.now_ms(), 1234);
+}
+
+TEST(Console, TonesAreRecordedWithTheirTimes) {
+  VirtualRun run;
+  run.run([] {
+    tone_on(440);
+    delay_ms(300);
+    tone_on(18);  // too low for the timer: the tone goes on
+    delay_ms(20);
+    tone_off();
+  });
+  EXPECT_EQ(run.tones(), (std::vector<ToneEvent>{{0, 440}, {320, 0}}));
+}
+
+TEST(Console, RandomNumbersFollowTheLinearGenerator) {
+  VirtualRun run;
+  run.seed(0);
+  static std::vector<int> values;
+  values.clear();
+  run.run([] {
+    randomize();
+    for (int i = 0; i < 5; ++i) values.push_back(random_below(1000));
+  });
+  // seed := seed * 134775813 + 1, result = seed * n / 2^32
+  std::vector<int> expected;
+  uint32_t seed = 0;
+  for (int i = 0; i < 5; ++i) {
+    seed = seed * 134775813u + 1;
+    expected.push_back(static_cast<int>((uint64_t{seed} * 1000) >> 32));
+  }
+  EXPECT_EQ(values, expected);
+  EXPECT_EQ(values[0], 0);
+}
+
+TEST(Console, BreakWritesCaretCAndStopsWith255) {
+  VirtualRun run;
+  run.at(100).ctrl_break();
+  static bool wrote_after = false;
+  RunResult r = run.run([] {
+    goto_xy(1, 3);
+    delay_ms(200);  // noticed not in the delay but at the next write
+    write_text("more");
+    wrote_after = true;
+  });
+  EXPECT_EQ(r.exit_code, 255);
+  EXPECT_FALSE(wrote_after);
+  EXPECT_EQ(run.text_at(1, 3, 2), "^C");
+  EXPECT_EQ(run.screen().cursor_row(), 4);
+}
+
+TEST(Console, LineEditorEchoesEditsAndEnds) {
+  VirtualRun run;
+  run.type("abc").key(kKeyBackspace).type("dé").key(kKeyTab).extended(kScanLeft);
+  run.key(kKeyEnter).type("gone").key(kKeyEscape).type("kept").key(kKeyEnter);
+  static std::string first, second;
+  run.run([] {
+    goto_xy(10, 5);
+    first = read_line();
+    second = read_line();
+  });
+  EXPECT_EQ(first, cp852("abdé"));
+  EXPECT_EQ(second, "kept");
+  EXPECT_EQ(run.text_at(10, 5, 6), "abdé  ");
+  EXPECT_EQ(run.text_at(1, 6, 6), "kept  ");
+  EXPECT_EQ(run.screen().cursor_row(), 7);
+}
+
+TEST(Console, LineEditorKeepsAtMost126Characters) {
+  VirtualRun run;
+  run.type(std::string(130, 'x')).key(kKeyEnter);
+  static std::string line;
+  run.run([] { line = read_line(); });
+  EXPECT_EQ(line.size(), 126u);
+}
+
+}  // namespace
+}  // namespace con
