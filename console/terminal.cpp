@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "runtime.h"
+#include "signals.h"
 #include "stop.h"
 
 namespace con {
@@ -30,35 +31,19 @@ constexpr std::string_view kBell = "\a";
 constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
 constexpr int kBlinkHalfPeriodMs = 250;
 
-int g_wake_pipe[2] = {-1, -1};
 std::atomic<bool> g_resized{false};
 std::atomic<bool> g_suspend_requested{false};
 termios g_saved_termios;
 std::atomic<bool> g_terminal_raw{false};
 int g_terminal_fd = -1;
 
-void wake() {
-  if (g_wake_pipe[1] >= 0) {
-    char byte = 1;
-    [[maybe_unused]] ssize_t n = ::write(g_wake_pipe[1], &byte, 1);
-  }
-}
-
-void on_break(int) {
-  g_break_signal = true;
-  wake();
-}
-void on_termination(int sig) {
-  g_termination_signal = sig;
-  wake();
-}
 void on_resize(int) {
   g_resized = true;
-  wake();
+  wake_waiter();
 }
 void on_suspend(int) {
   g_suspend_requested = true;
-  wake();
+  wake_waiter();
 }
 
 // The one handler that does more than raise a flag: after a crash nothing else will run.
@@ -69,14 +54,6 @@ void on_crash(int sig) {
   }
   ::signal(sig, SIG_DFL);
   ::raise(sig);
-}
-
-void handle(int sig, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns to look at the flags
-  ::sigaction(sig, &action, nullptr);
 }
 
 int64_t monotonic_ms() {
@@ -105,19 +82,10 @@ class CountingSink : public KeySink {
 
 }  // namespace
 
-void install_signal_handlers(bool screen) {
-  if (g_wake_pipe[0] < 0 && ::pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    g_wake_pipe[0] = g_wake_pipe[1] = -1;
-  }
-  handle(SIGINT, on_break);
-  handle(SIGTERM, on_termination);
-  handle(SIGHUP, on_termination);
-  ::signal(SIGPIPE, SIG_IGN);  // a printer command that went away is a write fault
-  if (screen) {
-    handle(SIGWINCH, on_resize);
-    handle(SIGTSTP, on_suspend);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle(sig, on_crash);
-  }
+void install_terminal_handlers() {
+  handle_signal(SIGWINCH, on_resize);
+  handle_signal(SIGTSTP, on_suspend);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle_signal(sig, on_crash);
 }
 
 TerminalPlatform::TerminalPlatform(int input_fd, int output_fd)
@@ -214,7 +182,7 @@ void TerminalPlatform::suspend() {
   restore();
   ::signal(SIGTSTP, SIG_DFL);
   ::raise(SIGTSTP);  // stops here until the shell continues the program
-  handle(SIGTSTP, on_suspend);
+  handle_signal(SIGTSTP, on_suspend);
   ::tcgetattr(in_, &saved_);
   g_saved_termios = saved_;
   enter_raw_mode();
@@ -224,9 +192,7 @@ void TerminalPlatform::suspend() {
 }
 
 void TerminalPlatform::handle_wakeups(KeySink&) {
-  char drain[64];
-  while (::read(g_wake_pipe[0], drain, sizeof drain) > 0) {
-  }
+  drain_wakeups();
   if (g_resized.exchange(false)) {
     read_size();
     if (too_small_) {
@@ -255,8 +221,8 @@ void TerminalPlatform::wait(KeySink& sink, int64_t deadline_ms) {
     }
     int timeout = wake_at == kForever ? -1 : static_cast<int>(std::max<int64_t>(0, wake_at - now));
 
-    pollfd fds[2] = {{in_, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
-    int ready = ::poll(fds, g_wake_pipe[0] >= 0 ? 2 : 1, timeout);
+    pollfd fds[2] = {{in_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
+    int ready = ::poll(fds, wake_fd() >= 0 ? 2 : 1, timeout);
     if (ready < 0 && errno != EINTR) return;
     if (ready > 0 && (fds[1].revents & POLLIN)) handle_wakeups(counted);
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {

@@ -48,7 +48,7 @@ class TerminalPlatform : public Platform {
   std::string frame_;
 };
 
-// Installs the handlers for Ctrl-C, termination, resize, suspend and crash signals.
-void install_signal_handlers(bool screen);
+// Installs the handlers for resize, suspend and crash signals.
+void install_terminal_handlers();
 
 }  // namespace con

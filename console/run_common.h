@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "runtime.h"
+#include "stop.h"
+
+namespace con {
+
+// The printer's host target, from the environment setting LPT1.
+std::string printer_setting();
+// Runs the program to its stop and brings every written byte to its target.
+ProgramStop run_to_stop(Runtime& rt, void (*program)());
+// The exit code of a stop; a termination signal is raised again once the host is restored.
+int exit_with(const ProgramStop& stop);
+
+}  // namespace con

@@ -1,0 +1,20 @@
+#include <unistd.h>
+
+#include "run.h"
+#include "run_common.h"
+#include "signals.h"
+
+namespace con {
+
+int run_stream_program(void (*program)()) {
+  install_stop_handlers();
+  ProgramStop stop;
+  {
+    Runtime rt(nullptr, STDIN_FILENO, STDOUT_FILENO, printer_setting());
+    RuntimeScope scope(rt);
+    stop = run_to_stop(rt, program);
+  }
+  return exit_with(stop);
+}
+
+}  // namespace con
