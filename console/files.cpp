@@ -215,6 +215,7 @@ void write_printer_byte(TextFile& printer, uint8_t byte) {
 }
 
 bool start_printer_command(TextFile& printer, const std::string& command) {
+  ::signal(SIGPIPE, SIG_IGN);  // a command that went away is a write fault, not our death
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;

@@ -72,13 +72,11 @@ void KeyDecoder::feed(std::string_view bytes, int64_t now_ms, KeySink& sink) {
 }
 
 void KeyDecoder::expire(int64_t now_ms, KeySink& sink) {
-  if (state_ == State::ground || now_ms - started_ms_ < kEscapeWaitMs) {
-    if (state_ == State::ground && utf8_.in_sequence() && now_ms - started_ms_ >= kEscapeWaitMs)
-      utf8_.reset();
-    return;
-  }
+  std::optional<int64_t> due = deadline();
+  if (!due || now_ms < *due) return;
   if (state_ == State::escape) sink.push_key(kEsc);
   state_ = State::ground;  // an unfinished sequence is dropped whole
+  utf8_.reset();
 }
 
 std::optional<int64_t> KeyDecoder::deadline() const {
@@ -91,6 +89,7 @@ void KeyDecoder::take(uint8_t byte, KeySink& sink) {
     case State::ground:
       if (byte == kEsc) {
         state_ = State::escape;
+        utf8_.reset();  // a letter cut short by ESC is dropped
       } else {
         take_text(byte, sink);
       }

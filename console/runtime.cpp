@@ -26,8 +26,14 @@ Runtime::Runtime(Platform* platform_, int input_fd, int output_fd, std::string p
 
 Runtime::~Runtime() {
   output.flush();
+  close_printer();
+}
+
+void Runtime::close_printer() {
   printer.out.close();
   if (printer.child > 0) ::waitpid(printer.child, nullptr, 0);
+  printer.child = -1;
+  printer.opened = false;
 }
 
 void Runtime::present() {
@@ -48,6 +54,7 @@ void Runtime::flush_streams() {
 
 void Runtime::finish() {
   flush_streams();
+  close_printer();  // a printer command ends with its input
   for (ByteFile* f : open_files) f->io->flush();
   present();
 }

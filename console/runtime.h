@@ -41,6 +41,7 @@ class Runtime : public KeySink {
   void flush_streams();
   // Final flush of everything, for the runner; may stop with a run-time error.
   void finish();
+  void close_printer();
   // Writes every buffer with write(2) alone, from a signal handler.
   void emergency_flush();
 

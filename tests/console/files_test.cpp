@@ -1,0 +1,359 @@
+// Byte files, line input, the printer and the run-time error stop, on real host files.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "support/virtual_run.h"
+
+namespace con {
+namespace {
+
+using testing::read_file;
+using testing::RunResult;
+using testing::VirtualRun;
+using testing::write_file;
+
+// Each test works in a fresh directory of its own.
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/files_test_XXXXXX";
+    dir_ = mkdtemp(pattern);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::string dir_;
+  std::filesystem::path old_;
+};
+
+// The name a run opens, and the code it stopped with.
+std::string g_name;
+
+RunResult open_with(void (*open)(ByteFile&), const std::string& name) {
+  g_name = name;
+  static void (*g_open)(ByteFile&);
+  g_open = open;
+  VirtualRun run;
+  return run.plain_streams().run([] {
+    ByteFile f;
+    assign_file(f, cp852(g_name));
+    g_open(f);
+  });
+}
+
+TEST_F(Files, OpenErrorsFromRealSituations) {
+  std::filesystem::create_directory("folder");
+  write_file("present", "x");
+  struct Case {
+    void (*open)(ByteFile&);
+    const char* name;
+    int code;
+  } cases[] = {
+      {reset_file, "missing", 2},          {reset_file, "no/such/dir/file", 3},
+      {reset_file, "present/below", 3},    {reset_file, "folder", 5},
+      {rewrite_file, "no/such/dir/file", 3}, {rewrite_file, "folder", 5},
+      {reset_file, "present", 0},          {rewrite_file, "new", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(open_with(c.open, c.name).exit_code, c.code) << c.name;
+}
+
+TEST_F(Files, ReadOnlyFileOpensForReading) {
+  write_file("locked", "A");
+  chmod("locked", 0444);
+  VirtualRun run;
+  static uint8_t got;
+  RunResult r = run.plain_streams().run([] {
+    ByteFile f;
+    assign_file(f, "locked");
+    reset_file(f);
+    got = read_byte(f);
+  });
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(got, 'A');
+}
+
+TEST_F(Files, EveryByteValueWrittenAndReadBack) {
+  VirtualRun run;
+  static std::string back;
+  RunResult r = run.plain_streams().run([] {
+    ByteFile f;
+    assign_file(f, cp852("képek_ő.bin"));
+    rewrite_file(f);
+    for (int b = 0; b < 256; ++b) write_byte(f, static_cast<uint8_t>(b));
+    close_file(f);
+    reset_file(f);
+    back.clear();
+    while (!eof(f)) back += static_cast<char>(read_byte(f));
+    close_file(f);
+  });
+  EXPECT_EQ(r.exit_code, 0);
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(back, all);
+  EXPECT_EQ(read_file("képek_ő.bin"), all) << "the name reaches the host in UTF-8";
+}
+
+TEST_F(Files, LongNameIsUsedWhole) {
+  std::string name(120, 'n');
+  write_file(name, "whole");
+  write_file(name.substr(0, 79), "cut");
+  g_name = name;
+  VirtualRun run;
+  static uint8_t first;
+  run.plain_streams().run([] {
+    ByteFile f;
+    assign_file(f, g_name);
+    reset_file(f);
+    first = read_byte(f);
+  });
+  EXPECT_EQ(first, 'w');
+}
+
+TEST_F(Files, StopsOnReadPastTheEndWithTheMessage) {
+  write_file("one", "1");
+  VirtualRun run;
+  RunResult r = run.plain_streams().run([] {
+    ByteFile f;
+    assign_file(f, "one");
+    reset_file(f);
+    read_byte(f);
+    write_text("before");
+    write_line();
+    read_byte(f);
+    write_text("never");
+  });
+  EXPECT_EQ(r.exit_code, 100);
+  EXPECT_EQ(run.output(), "before\nRuntime error 100 at 0000:0012.\n");
+}
+
+TEST_F(Files, UnassignedAndUnopenedFiles) {
+  VirtualRun run;
+  EXPECT_EQ(run.plain_streams().run([] {
+    ByteFile f;
+    reset_file(f);
+  }).exit_code, 102);
+  VirtualRun again;
+  EXPECT_EQ(again.plain_streams().run([] {
+    ByteFile f;
+    assign_file(f, "x");
+    close_file(f);
+  }).exit_code, 103);
+}
+
+TEST_F(Files, FullDiskGives101AndKeepsWhatWasWritten) {
+  VirtualRun run;
+  RunResult r = run.plain_streams().run([] {
+    ByteFile f;
+    assign_file(f, "/dev/full");
+    rewrite_file(f);
+    write_byte(f, 1);
+    close_file(f);
+  });
+  EXPECT_EQ(r.exit_code, 101);
+
+  // A program that stops without closing still leaves its bytes on disk.
+  VirtualRun stopped;
+  stopped.plain_streams().run([] {
+    ByteFile f;
+    assign_file(f, "partial");
+    rewrite_file(f);
+    for (int i = 0; i < 1000; ++i) write_byte(f, 'p');
+    halt(7);
+  });
+  EXPECT_EQ(read_file("partial"), std::string(1000, 'p'));
+}
+
+TEST_F(Files, TooManyOpenFilesGives4) {
+  write_file("f", "x");
+  pid_t child = fork();
+  if (child == 0) {
+    VirtualRun run;
+    rlimit limit{32, 32};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    while (dup(0) >= 0) {
+    }
+    _exit(run.plain_streams().run([] {
+      ByteFile f;
+      assign_file(f, "f");
+      reset_file(f);
+    }).exit_code);
+  }
+  int status;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+}
+
+TEST_F(Files, IoResultTakesTheCodeInsteadOfStopping) {
+  VirtualRun run;
+  static int first, second;
+  RunResult r = run.plain_streams().run([] {
+    ByteFile f;
+    assign_file(f, "missing");
+    set_io_checks(false);
+    reset_file(f);
+    set_io_checks(true);
+    first = io_result();
+    second = io_result();
+  });
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 0);
+}
+
+TEST_F(Files, EmptyNamesAreTheStandardStreams) {
+  VirtualRun run;
+  run.input("AB");
+  RunResult r = run.plain_streams().run([] {
+    ByteFile in, out;
+    assign_file(in, "");
+    assign_file(out, "");
+    reset_file(in);
+    rewrite_file(out);
+    while (!eof(in)) write_byte(out, static_cast<uint8_t>(read_byte(in) + 1));
+    close_file(out);
+    close_file(in);
+    write_text("still open");
+  });
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(run.output(), "BCstill open");
+}
+
+std::vector<std::string> g_lines;
+std::vector<int> g_numbers;
+
+TEST(LineInput, ReadLineKeepsAtMost255AndGivesEmptyAtTheEnd) {
+  VirtualRun run;
+  run.input("first\r\n" + std::string(300, 'y') + "\nárvíztűrő\n");
+  run.plain_streams().run([] {
+    g_lines.clear();
+    for (int i = 0; i < 4; ++i) g_lines.push_back(read_line());
+  });
+  ASSERT_EQ(g_lines.size(), 4u);
+  EXPECT_EQ(g_lines[0], "first");
+  EXPECT_EQ(g_lines[1], std::string(255, 'y'));
+  EXPECT_EQ(g_lines[2], cp852("árvíztűrő"));
+  EXPECT_EQ(g_lines[3], "");
+}
+
+TEST(LineInput, ReadIntTable) {
+  struct Case {
+    std::string input;
+    int value;  // -1000000: error 106
+  } cases[] = {
+      {"42\n", 42},
+      {"  -17 rest of line\n", -17},
+      {"+5\n", 5},
+      {"$1F\n", 31},
+      {"$ff\n", 255},
+      {"\n\n  \n7\n", 7},
+      {"65636\n", 100},             // cut to 16 bits
+      {"40000\n", 40000 - 65536},   // signed
+      {"2147483647\n", -1},
+      {"2147483648\n", -1000000},   // beyond 32 bits
+      {"-2147483648\n", 0},
+      {"$FFFFFFFF\n", -1},
+      {"$100000000\n", -1000000},
+      {"12a\n", -1000000},
+      {"$\n", -1000000},
+      {"-\n", -1000000},
+      {"abc\n", -1000000},
+      {std::string(33, '1') + "\n", -1000000},
+      {"", 0},                       // end of input
+      {"\n \n", 0},
+  };
+  for (const Case& c : cases) {
+    VirtualRun run;
+    run.input(c.input);
+    static int value;
+    RunResult r = run.plain_streams().run([] { value = read_int(); });
+    if (c.value == -1000000) {
+      EXPECT_EQ(r.exit_code, 106) << c.input;
+    } else {
+      EXPECT_EQ(r.exit_code, 0) << c.input;
+      EXPECT_EQ(value, c.value) << c.input;
+    }
+  }
+}
+
+TEST(LineInput, ReadIntDropsTheRestOfItsLine) {
+  VirtualRun run;
+  run.input("1 2 3\nnext\n");
+  run.plain_streams().run([] {
+    g_numbers = {read_int()};
+    g_lines = {read_line()};
+  });
+  EXPECT_EQ(g_numbers, std::vector<int>{1});
+  EXPECT_EQ(g_lines, std::vector<std::string>{"next"});
+}
+
+TEST_F(Files, PrinterAppendsRawBytesToItsTarget) {
+  write_file("printout", "old\n");
+  VirtualRun run;
+  run.printer_target(dir_ + "/printout");
+  RunResult r = run.plain_streams().run([] {
+    TextFile& printer = open_printer();
+    write_text(printer, cp852("ő"));
+    write_char(printer, 0);
+    write_line(printer);
+  });
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(read_file("printout"), std::string("old\n\x8b\0\r\n", 8));
+}
+
+TEST_F(Files, PrinterWithoutSettingWritesTheFileLpt1) {
+  VirtualRun run;
+  run.printer_target("");
+  run.plain_streams().run([] { write_text(open_printer(), "P"); });
+  EXPECT_EQ(read_file("LPT1"), "P");
+}
+
+TEST_F(Files, PrinterCommandGetsTheBytes) {
+  VirtualRun run;
+  run.printer_target("|cat > piped");
+  RunResult r = run.plain_streams().run([] { write_text(open_printer(), "to the command"); });
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(read_file("piped"), "to the command");
+}
+
+TEST_F(Files, PrinterDeviceErrors) {
+  struct Case {
+    std::string target;
+    int code;
+  } cases[] = {{"/no/such/printer", 152}, {"/dev/full", 159}, {"|exit 0", 160}};
+  for (const Case& c : cases) {
+    VirtualRun run;
+    run.printer_target(c.target);
+    RunResult r = run.plain_streams().run([] {
+      TextFile& printer = open_printer();
+      for (int i = 0; i < 200000; ++i) write_char(printer, 'x');
+    });
+    EXPECT_EQ(r.exit_code, c.code) << c.target;
+  }
+}
+
+TEST(Printer, BytesReachTheTargetWhenTheProgramWaitsForAKey) {
+  VirtualRun run;
+  run.key('k');
+  static std::string seen;
+  run.run([] {
+    write_text(open_printer(), "early");
+    read_key();  // the printer is flushed before the program waits
+    read_key();
+  });
+  EXPECT_EQ(run.printer(), "early");
+}
+
+}  // namespace
+}  // namespace con

@@ -1,0 +1,128 @@
+// The key decoder: terminal bytes and the time they came in, PC key codes out.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "console/keys.h"
+
+namespace con {
+namespace {
+
+struct Collect : KeySink {
+  void push_key(uint8_t code) override { keys.push_back(code); }
+  void push_break() override { ++breaks; }
+  std::vector<int> keys;
+  int breaks = 0;
+};
+
+std::vector<int> decode(std::string_view bytes, int64_t settle_ms = 1000) {
+  KeyDecoder decoder;
+  Collect out;
+  decoder.feed(bytes, 0, out);
+  decoder.expire(settle_ms, out);
+  return out.keys;
+}
+
+TEST(KeyDecoder, Table) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<int> keys;
+  } cases[] = {
+      {"printable", "aZ9 ~", {'a', 'Z', '9', ' ', '~'}},
+      {"enter", "\r", {13}},
+      {"backspace as DEL", "\x7f", {8}},
+      {"backspace as BS", "\x08", {8}},
+      {"tab", "\t", {9}},
+      {"Hungarian letters", "áéőű", {160, 130, 139, 251}},
+      {"capital double acute", "ŐŰ", {138, 235}},
+      {"letter outside the code page", "€ñ", {}},
+      {"broken UTF-8", "\xc3\x41", {}},
+      {"up CSI", "\x1b[A", {0, 72}},
+      {"down SS3", "\x1bOB", {0, 80}},
+      {"right with Ctrl", "\x1b[1;5C", {0, 77}},
+      {"left with Shift", "\x1b[1;2D", {0, 75}},
+      {"home end", "\x1b[H\x1b[F\x1bOH\x1b[1~\x1b[4~", {0, 71, 0, 79, 0, 71, 0, 71, 0, 79}},
+      {"insert delete", "\x1b[2~\x1b[3~", {0, 82, 0, 83}},
+      {"page up down", "\x1b[5~\x1b[6~", {0, 73, 0, 81}},
+      {"F1 to F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0, 59, 0, 60, 0, 61, 0, 62}},
+      {"F5 to F10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+       {0, 63, 0, 64, 0, 65, 0, 66, 0, 67, 0, 68}},
+      {"F1 with Shift", "\x1b[1;2P", {0, 59}},
+      {"console F1", "\x1b[[A", {0, 59}},
+      {"F12 has no PC code", "\x1b[24~", {}},
+      {"unknown CSI dropped whole", "\x1b[99;99zq", {'q'}},
+      {"mouse report dropped", "\x1b[<0;10;5Mx", {'x'}},
+      {"Alt with a letter dropped", "\x1bxy", {'y'}},
+      {"lone escape after the wait", "\x1b", {27}},
+      {"two escapes", "\x1b\x1b", {27, 27}},
+      {"escape then a key later", "\x1b\x1b[A", {27, 0, 72}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
+}
+
+TEST(KeyDecoder, EscapeComesAfterFiftyMilliseconds) {
+  KeyDecoder decoder;
+  Collect out;
+  decoder.feed("\x1b", 1000, out);
+  EXPECT_EQ(decoder.deadline(), 1050);
+  decoder.expire(1049, out);
+  EXPECT_TRUE(out.keys.empty());
+  decoder.expire(1050, out);
+  EXPECT_EQ(out.keys, std::vector<int>{27});
+  EXPECT_FALSE(decoder.deadline());
+}
+
+TEST(KeyDecoder, SequenceSplitAcrossReadsStaysWhole) {
+  KeyDecoder decoder;
+  Collect out;
+  decoder.feed("\x1b[", 0, out);
+  decoder.feed("1;5", 10, out);
+  decoder.feed("A", 20, out);
+  EXPECT_EQ(out.keys, (std::vector<int>{0, 72}));
+}
+
+TEST(KeyDecoder, UnfinishedSequenceIsDroppedNotLeaked) {
+  KeyDecoder decoder;
+  Collect out;
+  decoder.feed("\x1b[12", 0, out);
+  decoder.expire(100, out);
+  decoder.feed("3", 100, out);
+  EXPECT_EQ(out.keys, std::vector<int>{'3'});
+}
+
+TEST(KeyDecoder, CtrlCIsABreakNotAKey) {
+  Collect out;
+  KeyDecoder decoder;
+  decoder.feed("a\x03", 0, out);
+  EXPECT_EQ(out.keys, std::vector<int>{'a'});
+  EXPECT_EQ(out.breaks, 1);
+}
+
+// Whatever the bytes, every sequence that starts with ESC and is not a key disappears whole:
+// no ESC code without a wait, and no half sequence turned into letters.
+TEST(KeyDecoder, RandomStreamsNeverLeakEscapes) {
+  std::mt19937 random(12345);
+  const std::string alphabet = "\x1b[O;0123456789~ABCDHPQRSzq<M\x7f\xc3\xa1";
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    int length = 1 + static_cast<int>(random() % 24);
+    for (int i = 0; i < length; ++i) bytes += alphabet[random() % alphabet.size()];
+    KeyDecoder decoder;
+    Collect out;
+    int64_t now = 0;
+    for (char ch : bytes) decoder.feed(std::string_view(&ch, 1), now += 1, out);
+    decoder.expire(now + 1000, out);
+    EXPECT_FALSE(decoder.deadline());
+    for (size_t i = 0; i + 1 < out.keys.size(); ++i) {
+      if (out.keys[i] == 0) {
+        EXPECT_TRUE(out.keys[i + 1] >= 59 && out.keys[i + 1] <= 83) << bytes;
+        ++i;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace con
