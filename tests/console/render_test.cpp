@@ -1,0 +1,177 @@
+// The renderer's bytes, fed to a real terminal emulator, show the screen model.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include "console/cp852.h"
+#include "console/render.h"
+#include "console/screen.h"
+
+namespace con {
+namespace {
+
+class Emulator {
+ public:
+  Emulator() : vt_(vterm_new(25, 80)), screen_(vterm_obtain_screen(vt_)) {
+    vterm_set_utf8(vt_, 1);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Emulator() { vterm_free(vt_); }
+  void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  VTermScreenCell cell(int column, int row) const {
+    VTermScreenCell c;
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
+    return c;
+  }
+  std::string text(int column, int row) const {
+    std::string s;
+    VTermScreenCell c = cell(column, row);
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) append_utf8(s, c.chars[i]);
+    return s.empty() ? " " : s;
+  }
+  uint32_t rgb(VTermColor colour) const {
+    vterm_screen_convert_color_to_rgb(screen_, &colour);
+    return (uint32_t{colour.rgb.red} << 16) | (uint32_t{colour.rgb.green} << 8) | colour.rgb.blue;
+  }
+  VTermPos cursor() const {
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+void write(Screen& s, int column, int row, std::string_view utf8) {
+  s.go_to(column, row);
+  for (char ch : cp852(utf8)) s.put(static_cast<uint8_t>(ch));
+}
+
+TEST(Renderer, EveryCodeShowsItsGlyph) {
+  Screen screen;
+  for (int code = 0; code < 256; ++code) {
+    screen.go_to(code % 64 + 1, code / 64 + 1);
+    if (code == 7 || code == 8 || code == 10 || code == 13) continue;  // controls on the screen
+    screen.put(static_cast<uint8_t>(code));
+  }
+  Renderer renderer(ColourDepth::standard16);
+  std::string bytes;
+  renderer.render(screen, true, bytes);
+  Emulator term;
+  term.feed(bytes);
+  for (int code : {0, 1, 31, 127, 176, 186, 201, 219, 254, 160, 139, 251}) {
+    std::string want;
+    append_utf8(want, glyph_of(static_cast<uint8_t>(code)));
+    EXPECT_EQ(term.text(code % 64 + 1, code / 64 + 1), want) << code;
+  }
+  EXPECT_EQ(term.text(1, 1), " ") << "code 0 is a blank";
+  EXPECT_EQ(term.text(2, 1), "☺");
+  EXPECT_EQ(term.text(128 % 64 + 1 + 11, 3), "ő");
+}
+
+TEST(Renderer, ColoursInTrueColourUseThePcPalette) {
+  Screen screen;
+  screen.set_color(6);
+  screen.set_background(1);
+  write(screen, 5, 5, "B");
+  screen.set_color(14);
+  screen.set_background(0);
+  write(screen, 6, 5, "Y");
+  Renderer renderer(ColourDepth::truecolor);
+  std::string bytes;
+  renderer.render(screen, true, bytes);
+  Emulator term;
+  term.feed(bytes);
+  EXPECT_EQ(term.rgb(term.cell(5, 5).fg), 0xAA5500u) << "brown, not dark yellow";
+  EXPECT_EQ(term.rgb(term.cell(5, 5).bg), 0x0000AAu);
+  EXPECT_EQ(term.rgb(term.cell(6, 5).fg), 0xFFFF55u);
+  EXPECT_EQ(term.rgb(term.cell(1, 1).bg), 0x000000u) << "black, whatever the terminal's default";
+}
+
+TEST(Renderer, StandardColoursMapPcOrderToTerminalOrder) {
+  Screen screen;
+  const int terminal_index[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int colour = 0; colour < 16; ++colour) {
+    screen.set_color(colour);
+    screen.set_background(colour & 7);
+    write(screen, colour + 1, 2, "x");
+  }
+  Renderer renderer(ColourDepth::standard16);
+  std::string bytes;
+  renderer.render(screen, true, bytes);
+  Emulator term;
+  term.feed(bytes);
+  for (int colour = 0; colour < 16; ++colour) {
+    VTermScreenCell c = term.cell(colour + 1, 2);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << colour;
+    EXPECT_EQ(c.fg.indexed.idx, terminal_index[colour]) << colour;
+    EXPECT_EQ(c.bg.indexed.idx, terminal_index[colour & 7]) << colour;
+  }
+}
+
+TEST(Renderer, SendsOnlyWhatChanged) {
+  Screen screen;
+  Renderer renderer(ColourDepth::standard16);
+  std::string first, second, third;
+  write(screen, 1, 1, "hello");
+  renderer.render(screen, true, first);
+  renderer.render(screen, true, second);
+  EXPECT_EQ(second, "") << "an unchanged screen sends nothing";
+  write(screen, 40, 12, "Z");
+  renderer.render(screen, true, third);
+  EXPECT_LT(third.size(), 20u);
+  Emulator term;
+  term.feed(first + third);
+  EXPECT_EQ(term.text(40, 12), "Z");
+  EXPECT_EQ(term.cursor().row, 11);
+  EXPECT_EQ(term.cursor().col, 40) << "the cursor stands at the model's cursor";
+}
+
+TEST(Renderer, BlinkingCellsHideOnTheOffPhase) {
+  Screen screen;
+  screen.set_color(23);
+  write(screen, 3, 3, "B");
+  Renderer renderer(ColourDepth::standard16);
+  std::string on, off;
+  renderer.render(screen, true, on);
+  EXPECT_TRUE(renderer.shows_blink());
+  renderer.render(screen, false, off);
+  Emulator term;
+  term.feed(on);
+  EXPECT_EQ(term.rgb(term.cell(3, 3).fg), term.rgb(term.cell(4, 3).fg)) << "shown light grey";
+  term.feed(off);
+  EXPECT_EQ(term.rgb(term.cell(3, 3).fg), term.rgb(term.cell(3, 3).bg)) << "hidden in its background";
+}
+
+TEST(Renderer, NarrowModeCellsAreTwoColumnsWide) {
+  Screen screen;
+  screen.set_mode(kModeNarrow);
+  write(screen, 10, 10, "HURRÁ");
+  Renderer renderer(ColourDepth::standard16);
+  std::string bytes;
+  renderer.render(screen, true, bytes);
+  Emulator term;
+  term.feed(bytes);
+  EXPECT_EQ(term.text(19, 10), "H");
+  EXPECT_EQ(term.text(20, 10), " ");
+  EXPECT_EQ(term.text(27, 10), "Á");
+}
+
+TEST(Renderer, TheBottomRightCellNeverScrollsTheTerminal) {
+  Screen screen;
+  write(screen, 1, 1, "top");
+  screen.go_to(80, 24);
+  screen.put('x');  // the cursor moves to (1, 25); nothing scrolls
+  screen.go_to(80, 25);
+  Renderer renderer(ColourDepth::standard16);
+  std::string bytes = "\x1b[?7l";  // the terminal back end turns autowrap off
+  renderer.render(screen, true, bytes);
+  Emulator term;
+  term.feed(bytes);
+  EXPECT_EQ(term.text(1, 1), "t");
+  EXPECT_EQ(term.text(80, 24), "x");
+}
+
+}  // namespace
+}  // namespace con
