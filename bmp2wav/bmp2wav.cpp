@@ -1,0 +1,97 @@
+#include "bmp2wav/bmp2wav.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "wav2bmp/picture_layout.h"
+
+namespace bmp2wav {
+namespace {
+
+using namespace picture;
+
+constexpr int kSoundHeaderBytes = 64;  // copied from the template
+constexpr int kSilenceBytes = 1567;    // after the samples, to the declared data length
+constexpr uint8_t kMidLevel = 128;     // silence in unsigned 8-bit samples
+constexpr std::string_view kTemplateName = "ures.wav";
+
+struct Converter {
+  std::string source_name;
+  std::string destination_name;
+  Samples samples{};
+  con::ByteFile template_file;
+  con::ByteFile source;
+  con::ByteFile destination;
+};
+
+void say(std::string_view utf8) {
+  con::write_line(con::cp852(utf8));
+}
+
+void ask_names(Converter& c) {
+  say(".BMP file .WAV -vá alakítása");
+  say("Írja be a forrás file nevét! (átalakítandó)");
+  c.source_name = con::read_line();
+  say("Írja be a cél file nevét! (írandó)");
+  c.destination_name = con::read_line();
+  con::write_line();
+}
+
+void copy_template(Converter& c) {
+  say("searching file: ures.wav");
+  con::assign_file(c.template_file, kTemplateName);
+  con::reset_file(c.template_file);
+  say("writing destination file...");
+  con::assign_file(c.destination, c.destination_name);
+  con::rewrite_file(c.destination);
+  for (int i = 0; i < kSoundHeaderBytes; ++i) {
+    con::write_byte(c.destination, con::read_byte(c.template_file));
+  }
+  con::close_file(c.template_file);
+}
+
+void skip_bytes(con::ByteFile& f, int count) {
+  for (int i = 0; i < count; ++i) con::read_byte(f);
+}
+
+// Levels rise row by row, so a column's last dot, its highest, is the one that stays.
+void read_level_row(con::ByteFile& f, Band& band, int level) {
+  for (uint8_t& sample : band) {
+    if (con::read_byte(f) == kInk) sample = static_cast<uint8_t>(level);
+  }
+  skip_bytes(f, kRowPadding);
+}
+
+void read_picture(Converter& c) {
+  con::assign_file(c.source, c.source_name);
+  con::reset_file(c.source);
+  skip_bytes(c.source, kHeaderBytes);
+  for (Band& band : c.samples) {
+    skip_bytes(c.source, kRowBytes);  // the separator row
+    for (int level = 0; level < kLevels; ++level) read_level_row(c.source, band, level);
+  }
+  con::close_file(c.source);
+}
+
+void write_sound(Converter& c) {
+  for (const Band& band : c.samples) {
+    for (uint8_t sample : band) con::write_byte(c.destination, sample);
+  }
+  for (int i = 0; i < kSilenceBytes; ++i) con::write_byte(c.destination, kMidLevel);
+  con::close_file(c.destination);
+}
+
+}  // namespace
+
+void bmp2wav_main() {
+  Converter c;
+  ask_names(c);
+  copy_template(c);
+  read_picture(c);
+  write_sound(c);
+}
+
+}  // namespace bmp2wav

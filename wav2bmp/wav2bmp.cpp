@@ -1,0 +1,102 @@
+#include "wav2bmp/wav2bmp.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "wav2bmp/picture_layout.h"
+
+namespace wav2bmp {
+namespace {
+
+using namespace picture;
+
+constexpr int kSoundHeaderSkip = 64;  // skipped before `pre_read` on top of it
+constexpr uint8_t kPaper = 14;        // background of the level rows: palette entry 14
+constexpr std::string_view kTemplateName = "ures.bmp";
+
+struct Plotter {
+  std::string source_name;
+  std::string destination_name;
+  int16_t pre_read = 0;
+  Samples samples{};
+  con::ByteFile template_file;
+  con::ByteFile source;
+  con::ByteFile destination;
+};
+
+void say(std::string_view utf8) {
+  con::write_line(con::cp852(utf8));
+}
+
+void ask_names(Plotter& p) {
+  say(".WAV file .BMP -vé alakítása");
+  say("Írja be a forrás file nevét! (átalakítandó)");
+  p.source_name = con::read_line();
+  say("Írja be a cél file nevét! (írandó)");
+  p.destination_name = con::read_line();
+  say("írja be hány byte-ot olvasson előre! (előolvasás)");
+  p.pre_read = con::read_int();
+  con::write_line();
+}
+
+void copy_template(Plotter& p) {
+  say("searching file: ures.bmp");
+  con::assign_file(p.template_file, kTemplateName);
+  con::reset_file(p.template_file);
+  say("writing destination file...");
+  con::assign_file(p.destination, p.destination_name);
+  con::rewrite_file(p.destination);
+  for (int i = 0; i < kHeaderBytes; ++i) {
+    con::write_byte(p.destination, con::read_byte(p.template_file));
+  }
+  con::close_file(p.template_file);
+}
+
+void skip_pre_read(Plotter& p) {
+  // The sum is taken in 16 bits: past 32767 it wraps negative and nothing is skipped.
+  const auto skip = static_cast<int16_t>(p.pre_read + kSoundHeaderSkip);
+  for (int i = 0; i < skip; ++i) con::read_byte(p.source);
+}
+
+void read_samples(Plotter& p) {
+  con::assign_file(p.source, p.source_name);
+  con::reset_file(p.source);
+  skip_pre_read(p);
+  for (Band& band : p.samples) {
+    for (uint8_t& sample : band) sample = con::read_byte(p.source);
+  }
+  con::close_file(p.source);
+}
+
+void write_separator_row(con::ByteFile& f) {
+  for (int i = 0; i < kRowBytes; ++i) con::write_byte(f, kInk);
+}
+
+void write_level_row(con::ByteFile& f, const Band& band, int level) {
+  for (uint8_t sample : band) con::write_byte(f, sample == level ? kInk : kPaper);
+  for (int i = 0; i < kRowPadding; ++i) con::write_byte(f, kInk);
+}
+
+void write_picture(Plotter& p) {
+  for (const Band& band : p.samples) {
+    write_separator_row(p.destination);
+    for (int level = 0; level < kLevels; ++level) write_level_row(p.destination, band, level);
+  }
+  write_separator_row(p.destination);
+  con::close_file(p.destination);
+}
+
+}  // namespace
+
+void wav2bmp_main() {
+  Plotter p;
+  ask_names(p);
+  copy_template(p);
+  read_samples(p);
+  write_picture(p);
+}
+
+}  // namespace wav2bmp
