@@ -1,0 +1,113 @@
+// The terminal back end end to end: a small screen program on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "support/pty_session.h"
+#include "support/virtual_run.h"
+
+namespace con {
+namespace {
+
+using testing::PtySession;
+
+const std::string kDemo = TEXTSUITE_TEST_BIN_DIR "/console_demo";
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag;
+}
+
+TEST(Terminal, ShowsTheScreenInItsColoursAndGlyphs) {
+  PtySession demo(kDemo);
+  ASSERT_TRUE(demo.wait_for_text("DEMO ÁÉŐŰ"));
+  ASSERT_TRUE(demo.wait_for_text("☺♥░║╔█■"));
+  auto title = demo.cell(1, 1);
+  EXPECT_EQ(title.fg_index, 11) << "yellow is the terminal's bright yellow";
+  EXPECT_EQ(title.bg_index, 4) << "PC blue is the terminal's blue";
+  EXPECT_EQ(demo.cell(80, 25).bg_index, 4) << "the clear filled the screen in blue";
+  EXPECT_EQ(demo.cell(1, 2).bg_index, 0);
+  demo.send("q");
+  EXPECT_EQ(demo.wait_exit(), 0);
+  EXPECT_TRUE(same_modes(demo.modes(), demo.modes_at_start())) << "terminal modes restored";
+  EXPECT_EQ(demo.cell(1, 1).text, "D") << "the last screen stays";
+}
+
+TEST(Terminal, KeysArriveAsPcCodes) {
+  PtySession demo(kDemo);
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  struct Case {
+    const char* bytes;
+    const char* shown;
+  } cases[] = {{"\x1b[A", "KEY 72"}, {"\x1bOD", "KEY 75"}, {"\r", "KEY 13"},
+               {"\x7f", "KEY 8"},    {"ő", "KEY 139"},     {"\x1b", "KEY 27"},
+               {"\x1b[15~", "KEY 63"}};
+  for (const Case& c : cases) {
+    demo.send(c.bytes);
+    EXPECT_TRUE(demo.wait_until([&] { return demo.row_text(5).rfind(c.shown, 0) == 0; }, 3000))
+        << c.bytes << " showed " << demo.row_text(5);
+  }
+  demo.send("q");
+  EXPECT_EQ(demo.wait_exit(), 0);
+}
+
+TEST(Terminal, CtrlCWritesCaretCAndEndsWith255) {
+  PtySession demo(kDemo);
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  demo.send("\x03");
+  EXPECT_EQ(demo.wait_exit(), 255);
+  EXPECT_NE(demo.screen_text().find("^C"), std::string::npos);
+  EXPECT_TRUE(same_modes(demo.modes(), demo.modes_at_start()));
+}
+
+TEST(Terminal, RunTimeErrorIsShownOnTheScreen) {
+  PtySession demo(kDemo);
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  demo.send("e");
+  EXPECT_EQ(demo.wait_exit(), 2);
+  EXPECT_NE(demo.screen_text().find("Runtime error 002 at 0000:0010."), std::string::npos)
+      << demo.screen_text();
+}
+
+TEST(Terminal, LineInputEchoes) {
+  PtySession demo(kDemo);
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  demo.send("lárvíz\x7f\r");
+  ASSERT_TRUE(demo.wait_until([&] { return demo.row_text(11).rfind("árví ", 0) == 0; }))
+      << demo.row_text(11);
+  EXPECT_EQ(demo.row_text(10).rfind("árví ", 0), 0u);
+  demo.send("q");
+  EXPECT_EQ(demo.wait_exit(), 0);
+}
+
+TEST(Terminal, TerminationSignalRestoresTheTerminal) {
+  PtySession demo(kDemo);
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  demo.signal(SIGTERM);
+  EXPECT_EQ(demo.wait_exit(), 128 + SIGTERM);
+  EXPECT_TRUE(same_modes(demo.modes(), demo.modes_at_start()));
+}
+
+TEST(Terminal, PrinterBytesReachTheirTargetBeforeTheNextKeyWait) {
+  char pattern[] = "/tmp/terminal_test_XXXXXX";
+  std::string dir = mkdtemp(pattern);
+  PtySession demo(kDemo, {"LPT1=" + dir + "/out"});
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  demo.send("p");
+  EXPECT_TRUE(demo.wait_until([&] { return testing::read_file(dir + "/out") == "PRINTED\r\n"; }));
+  demo.send("q");
+  EXPECT_EQ(demo.wait_exit(), 0);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Terminal, RefusesToRunWithoutATerminal) {
+  std::string command = kDemo + " </dev/null >/dev/null 2>/dev/null";
+  int status = std::system(command.c_str());
+  EXPECT_NE(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace con
