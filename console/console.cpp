@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime.h"
+#include "stop.h"
 
 namespace con {
 namespace {
@@ -136,7 +137,10 @@ void delay_ms(int ms) {
   }
   rt.present();
   const int64_t deadline = rt.platform->now_ms() + ms;
-  while (rt.platform->now_ms() < deadline) rt.platform->wait(rt, deadline);
+  while (rt.platform->now_ms() < deadline) {
+    rt.platform->wait(rt, deadline);
+    check_stop_signals();
+  }
 }
 
 void randomize() {

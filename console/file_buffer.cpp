@@ -66,6 +66,7 @@ int FileBuffer::put_slow(uint8_t byte) {
     writing_ = true;
   }
   if (len_ == data_.size()) {
+    check_stop_signals();  // a long write notices a termination signal
     if (int error = flush()) return error;
   }
   data_[len_++] = byte;
