@@ -1,0 +1,17 @@
+// A small program of the plain standard streams, for the tests of the stream runner.
+#include "console/console.h"
+#include "console/files.h"
+#include "console/run.h"
+
+namespace {
+
+void demo() {
+  con::write_line(con::cp852("Írja be:"));
+  std::string line = con::read_line();
+  con::write_text(line);
+  con::write_line();
+}
+
+}  // namespace
+
+int main() { return con::run_stream_program(demo); }
