@@ -1,0 +1,136 @@
+// Films: the film menu, playing a film file and making one frame by frame.
+#include "console/console.h"
+#include "draw/draw.h"
+
+namespace draw {
+namespace {
+
+constexpr int kWhite = 15;
+constexpr int kMenuColumn = 10;
+constexpr int kMenuRow = 10;
+constexpr uint8_t kFullBlock = 219;
+
+constexpr int kPauseSteps = 3;
+constexpr int kPauseStepMs = 100;
+
+constexpr const char* kFilmMenuItems[] = {
+    "1: FILM VETÍTÉSE",
+    "2: ÚJ FILM KÉSZÍTÉSE",
+    "3: RÉGI FILM JAVÍTÁSA",
+    "4: KILÉPÉS",
+};
+constexpr const char* kFrameMenuItems[] = {
+    "1: FILMKOCKA MENTÉSE, KÖVETKEZŐ KOCKA",
+    "2: FILMKOCKÁT ÚJRA",
+    "3: BEFEJEZÉS",
+};
+
+template <size_t N>
+void show_menu(const char* const (&items)[N]) {
+  con::clear_screen();
+  con::set_text_color(kWhite);
+  int row = kMenuRow;
+  for (const char* item : items) {
+    con::goto_xy(kMenuColumn, row++);
+    con::write_text(con::cp852(item));
+  }
+}
+
+// Reads the next block of the film into the canvas; false when the file ends before a whole
+// block, so that a film without its end frame stops cleanly after its last whole frame.
+bool read_film_block(DrawState& d) {
+  for (uint8_t& cell : d.canvas.cells) {
+    if (con::eof(d.drawing_file)) return false;
+    cell = con::read_byte(d.drawing_file);
+  }
+  return true;
+}
+
+void draw_film_frame(const DrawState& d) {
+  for (int column = 1; column <= kCanvasColumns; ++column) {
+    for (int row = 1; row <= kCanvasRows; ++row) {
+      con::goto_xy(column, row);
+      con::set_text_color(d.canvas.at(column, row));
+      con::write_char(kFullBlock);
+    }
+  }
+}
+
+// A first cell of 255 hides a block; a last cell of 255 ends the film (the end frame is both).
+bool is_hidden_block(const DrawState& d) {
+  return d.canvas.at(1, 1) == kEndFrameCell;
+}
+bool is_last_block(const DrawState& d) {
+  return d.canvas.at(kCanvasColumns, kCanvasRows) == kEndFrameCell;
+}
+
+void start_frame(DrawState& d) {
+  d.view = View::frame_editing;
+}
+
+}  // namespace
+
+void frame_pause() {
+  for (int step = 0; step < kPauseSteps; ++step) con::delay_ms(kPauseStepMs);
+}
+
+void film_menu(DrawState& d) {
+  show_menu(kFilmMenuItems);
+  read_choice(d, '1', '4');
+  switch (d.last_key) {
+    case '1':
+      return show_film(d);
+    case '2':
+      return make_film(d);
+    case '3':  // mending an old film: nothing more than leaving
+    case '4':
+      con::halt(0);
+  }
+}
+
+void show_film(DrawState& d) {
+  ask_file_name(d, kReadPrompt);
+  con::reset_file(d.drawing_file);
+  while (read_film_block(d)) {
+    if (!is_hidden_block(d)) draw_film_frame(d);
+    frame_pause();
+    if (is_last_block(d)) break;
+  }
+  con::close_file(d.drawing_file);
+  d.view = View::film_menu;
+}
+
+void make_film(DrawState& d) {
+  ask_file_name(d, kWritePrompt);
+  con::rewrite_file(d.drawing_file);
+  con::clear_screen();
+  fill_canvas(d, kEmptyCell);
+  reset_pen(d);
+  start_frame(d);
+}
+
+void frame_menu(DrawState& d) {
+  show_menu(kFrameMenuItems);
+  read_choice(d, '1', '3');
+  switch (d.last_key) {
+    case '1':  // the next frame starts as a copy of this one
+      write_canvas(d);
+      con::clear_screen();
+      draw_canvas(d);
+      reset_pen(d);
+      return start_frame(d);
+    case '2':
+      fill_canvas(d, kEmptyCell);
+      con::clear_screen();
+      reset_pen(d);
+      return start_frame(d);
+    case '3':  // the frame on the canvas, not saved, is dropped
+      fill_canvas(d, kEndFrameCell);
+      write_canvas(d);
+      con::close_file(d.drawing_file);
+      d.view = View::film_menu;
+      return;
+  }
+}
+
+}  // namespace draw
