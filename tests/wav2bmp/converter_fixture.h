@@ -1,0 +1,78 @@
+// What the tests of the two converters share: a fresh directory for each test, the template
+// files shipped beside the binaries, and the standard readers of the host's Python.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "support/virtual_run.h"
+
+namespace converters::testing {
+
+using con::testing::read_file;
+using con::testing::RunResult;
+using con::testing::VirtualRun;
+using con::testing::write_file;
+
+constexpr size_t kPictureSize = 547654;
+constexpr size_t kPictureReadSize = 546946;  // all but the final separator row
+constexpr size_t kSoundSize = 3746;
+constexpr size_t kSampleCount = 2115;
+constexpr const char* kPython = "/usr/bin/python3";
+
+class ConverterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/converter_test_XXXXXX";
+    dir_ = mkdtemp(pattern);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // The template as shipped beside the binaries, copied into the test's directory.
+  static std::string install_template(const std::string& name) {
+    std::string bytes = read_file(std::string(TEXTSUITE_BIN_DIR) + "/" + name);
+    EXPECT_FALSE(bytes.empty()) << name << " is missing beside the binaries";
+    write_file(name, bytes);
+    return bytes;
+  }
+
+  static bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+  std::string dir_;
+  std::filesystem::path old_;
+};
+
+inline std::string random_bytes(size_t count, uint32_t seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(count, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+// Runs a Python script of the host's Debian Python; "" when it and PIL are there, else why not.
+inline std::string python_missing(bool with_pil) {
+  if (!std::filesystem::exists(kPython)) return std::string(kPython) + " is not installed";
+  std::string probe = std::string(kPython) + " -c 'import wave" + (with_pil ? ", PIL" : "") + "'";
+  if (with_pil && std::system((probe + " 2>/dev/null").c_str()) != 0) {
+    return "Python's PIL is not installed (Debian package python3-pil, see tools/setup)";
+  }
+  return "";
+}
+
+inline int run_python(const std::string& script) {
+  write_file("check.py", script);
+  return std::system((std::string(kPython) + " check.py").c_str());
+}
+
+}  // namespace converters::testing
