@@ -1,0 +1,102 @@
+// The viewer's frame: title, main menu, display menu, file prompt, opening and the end.
+#include <string_view>
+
+#include "console/console.h"
+#include "console/files.h"
+#include "viewer/viewer.h"
+
+namespace viewer {
+namespace {
+
+constexpr int kHeadingColumn = 10;
+constexpr int kHeadingRow = 10;
+constexpr int kChoiceColumn = 12;
+constexpr int kFirstChoiceRow = 12;
+
+constexpr char kShowKey = '1';  // in the main menu; '2' prints
+
+void write_line_at(int column, int row, std::string_view utf8) {
+  con::goto_xy(column, row);
+  con::write_line(con::cp852(utf8));
+}
+
+// Reads keys into last_key until one of `choices` comes; every other key goes without a sign.
+void read_choice(Viewer& v, std::string_view choices) {
+  do {
+    v.last_key = con::read_key();
+  } while (choices.find(static_cast<char>(v.last_key)) == std::string_view::npos);
+}
+
+void show_title() {
+  con::clear_screen();
+  write_line_at(kHeadingColumn, kHeadingRow, "FILE OLVASÓ PROGRAM ");
+  con::flush_keys();
+  con::read_key();
+}
+
+// Keys typed ahead are taken here: a second key typed at the title is the choice.
+void show_main_menu(Viewer& v) {
+  con::clear_screen();
+  write_line_at(kHeadingColumn, kHeadingRow, "Kérem válasszon!");
+  write_line_at(kChoiceColumn, kFirstChoiceRow, "1: MEGJELENÍTÉS");
+  write_line_at(kChoiceColumn, kFirstChoiceRow + 1, "2: NYOMTATÁS");
+  read_choice(v, {"12"});
+}
+
+void show_display_menu(Viewer& v) {
+  con::clear_screen();
+  write_line_at(kHeadingColumn, kHeadingRow, "Megjelenítés módja:");
+  write_line_at(kChoiceColumn, kFirstChoiceRow, "1: DECIMÁLIS");
+  write_line_at(kChoiceColumn, kFirstChoiceRow + 1, "2: HEXADECIMÁLIS");
+  write_line_at(kChoiceColumn, kFirstChoiceRow + 2, "3: KARAKTERES");
+  con::flush_keys();
+  read_choice(v, {"123"});
+  v.view_mode = static_cast<ViewMode>(v.last_key - '0');
+}
+
+// The typing starts at (1, 12), below the prompt and one empty line.
+void ask_file_path(Viewer& v) {
+  con::clear_screen();
+  write_line_at(kHeadingColumn, kHeadingRow, "Adja meg a file nevét,és a teljes elérési útvonalát");
+  con::write_line();
+  v.file_path = con::read_line();
+}
+
+void open_viewed_file(Viewer& v) {
+  con::assign_file(v.viewed_file, v.file_path);
+  con::reset_file(v.viewed_file);
+}
+
+void show_viewed_file(Viewer& v) {
+  con::clear_screen();
+  switch (v.view_mode) {
+    case ViewMode::decimal_dump:
+      return show_decimal_dump(v);
+    case ViewMode::hex_dump:
+      return show_hex_dump(v);
+    case ViewMode::character_dump:
+      return show_character_dump(v);
+    case ViewMode::printed_listing:
+      return print_hex_listing(v);
+  }
+}
+
+}  // namespace
+
+void viewer_main() {
+  Viewer v;
+  show_title();
+  show_main_menu(v);
+  if (v.last_key == kShowKey) {
+    show_display_menu(v);
+  } else {
+    v.view_mode = ViewMode::printed_listing;
+  }
+  ask_file_path(v);
+  open_viewed_file(v);
+  show_viewed_file(v);
+  con::close_file(v.viewed_file);
+  con::halt(0);
+}
+
+}  // namespace viewer
