@@ -37,15 +37,15 @@ class DrawTest : public ::testing::Test {
   std::filesystem::path old_;
 };
 
-// Keys as a string: '^', 'v', '<' and '>' stand for the arrow keys (0 and the scan code),
-// "\r" for Enter, "\x1b" for ESC; every other character is typed as itself.
+// Keys as a string: '^', '_', '<' and '>' stand for the arrow keys (0 and the scan code),
+// "\r" for Enter, "\x1b" for ESC; every other character is typed as its code page key.
 inline VirtualRun& keys(VirtualRun& run, std::string_view script) {
-  for (char ch : script) {
+  for (char ch : con::cp852(script)) {
     switch (ch) {
       case '^':
         run.extended(con::kScanUp);
         break;
-      case 'v':
+      case '_':
         run.extended(con::kScanDown);
         break;
       case '<':
