@@ -1,0 +1,172 @@
+#include "piano/piano.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/files.h"
+
+namespace piano {
+namespace {
+
+constexpr int kLightGrey = 7;
+constexpr int kLightGreen = 10;
+constexpr int kLightRed = 12;
+constexpr int kBlinkingLightGrey = 23;
+
+constexpr int16_t kStartNoteLength = 500;  // ms
+constexpr int16_t kNoteLengthAbove = 30;   // a new note length lies strictly between these
+constexpr int16_t kNoteLengthBelow = 1000;
+
+constexpr uint8_t kSettingsKey = '9';
+constexpr uint16_t kWarningRun = 10;     // waiting keys in a row that bring the warning
+constexpr uint16_t kBlankingPass = 100;  // loop_count at which the warning row is blanked
+
+// Idle, the loop rests 1 ms after every 64th pass: a round of loop_count, 65,536 passes,
+// then takes about a second, which is how long the warning may stay.
+constexpr uint16_t kPassesPerRest = 64;
+constexpr int kRestMs = 1;
+
+constexpr int kNoteRow = 17;
+constexpr int kNoteRowColumn = 10;
+constexpr int kNoteRowWidth = 34;
+constexpr int kWarningColumn = 7;
+constexpr int kWarningRow = 20;
+constexpr int kWarningWidth = 16;
+
+struct Note {
+  uint8_t key;
+  std::string_view syllable;
+  int hz;
+  int column;
+};
+
+constexpr std::array<Note, 8> note_table{{
+    {'1', "DÓ", 261, 10},
+    {'2', "RÉ", 296, 13},
+    {'3', "MÍ", 333, 16},
+    {'4', "FÁ", 352, 19},
+    {'5', "SZÓ", 396, 22},
+    {'6', "LÁ", 440, 26},
+    {'7', "TI", 498, 29},
+    {'8', "DÓ'", 523, 32},
+}};
+
+struct PianoState {
+  int16_t note_length = 0;
+  uint16_t key_run = 0;
+  uint16_t loop_count = 0;
+  uint8_t key = 0;
+};
+
+void write_at(int column, int row, std::string_view utf8) {
+  con::goto_xy(column, row);
+  con::write_text(con::cp852(utf8));
+}
+
+const Note* find_note(uint8_t key) {
+  for (const Note& note : note_table) {
+    if (note.key == key) return &note;
+  }
+  return nullptr;
+}
+
+void draw_title_screen() {
+  con::clear_screen();
+  con::set_text_color(kLightGreen);
+  write_at(25, 10, "ZENÉLŐ PROGRAM");
+  con::set_text_color(kLightRed);
+  write_at(10, 15, "gombok:1,2,3,4,5,6,7,8    ,beállítások,kilépés:9");
+}
+
+void play_note(const PianoState& state, uint8_t key) {
+  con::set_text_color(kLightGrey);
+  if (const Note* note = find_note(key)) {
+    con::tone_on(note->hz);
+    write_at(note->column, kNoteRow, note->syllable);
+  }
+  con::delay_ms(state.note_length);
+  con::tone_off();
+  write_at(kNoteRowColumn, kNoteRow, std::string(kNoteRowWidth, ' '));
+}
+
+uint8_t read_menu_choice() {
+  for (;;) {
+    uint8_t key = con::read_key();
+    if (key >= '1' && key <= '3') return key;
+  }
+}
+
+void ask_note_length(PianoState& state) {
+  con::clear_screen();
+  write_at(10, 10, "Mekkora legyen a késleltetési idő? 30<x<1000");
+  con::goto_xy(10, 12);
+  int16_t typed = con::read_int();
+  if (typed > kNoteLengthAbove && typed < kNoteLengthBelow) state.note_length = typed;
+}
+
+void settings_menu(PianoState& state) {
+  con::set_text_color(kLightGrey);
+  con::clear_screen();
+  write_at(10, 10, "Melyiket választod ?");
+  write_at(10, 11, "Nyomj megegy gombot..");
+  write_at(13, 13, "1:  beállítás");
+  write_at(13, 14, "2:  kilépés");
+  write_at(13, 15, "3:  vissza(mégse)");
+  uint8_t choice = read_menu_choice();
+  if (choice == '2') {
+    con::tone_off();
+    con::clear_screen();
+    con::halt(0);
+  }
+  if (choice == '1') ask_note_length(state);
+  draw_title_screen();
+}
+
+void blank_warning() {
+  write_at(kWarningColumn, kWarningRow, std::string(kWarningWidth, ' '));
+}
+
+void show_warning() {
+  con::goto_xy(kWarningColumn, kWarningRow);
+  con::set_text_color(kBlinkingLightGrey);
+  con::write_text(con::cp852("Héééééééj!!"));
+}
+
+void key_loop_pass(PianoState& state) {
+  if (con::key_pressed()) {
+    state.key = con::read_key();
+    ++state.key_run;
+    if (state.key == kSettingsKey) settings_menu(state);
+    if (state.key >= '1' && state.key <= '9') play_note(state, state.key);
+  } else {
+    state.key_run = 0;
+  }
+  ++state.loop_count;
+  if (state.loop_count == kBlankingPass) blank_warning();
+  if (state.key_run == kWarningRun) show_warning();
+}
+
+// A pass that found no key gives the processor back now and then; a key ends the rest at once.
+void rest_when_idle(const PianoState& state) {
+  if (state.key_run == 0 && state.loop_count % kPassesPerRest == 0) con::wait_for_key(kRestMs);
+}
+
+}  // namespace
+
+void piano_main() {
+  PianoState state;
+  con::clear_screen();
+  state.key_run = 0;
+  state.loop_count = 0;
+  draw_title_screen();
+  state.note_length = kStartNoteLength;
+  for (;;) {
+    key_loop_pass(state);
+    rest_when_idle(state);
+  }
+}
+
+}  // namespace piano
