@@ -1,0 +1,40 @@
+// The built viewer on a terminal: a hexadecimal dump from the title to the end.
+#include <termios.h>
+
+#include "support/pty_session.h"
+#include "viewer_fixture.h"
+
+namespace viewer::testing {
+namespace {
+
+using con::testing::PtySession;
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag;
+}
+
+TEST_F(ViewerTest, HexDumpOnATerminalFromTitleToEnd) {
+  write_file("fájl.bin", counting_bytes(25));
+  PtySession session(TEXTSUITE_BIN_DIR "/viewer", {}, dir_);
+  ASSERT_TRUE(session.wait_for_text("FILE OLVASÓ PROGRAM"));
+  session.send(" ");
+  ASSERT_TRUE(session.wait_for_text("2: NYOMTATÁS"));
+  session.send("1");
+  ASSERT_TRUE(session.wait_for_text("3: KARAKTERES"));
+  session.send("2");
+  ASSERT_TRUE(session.wait_for_text("Adja meg a file nevét,és a teljes elérési útvonalát"));
+  session.send("fájl.bin\r");
+  ASSERT_TRUE(session.wait_for_text(" 18,"));
+  EXPECT_EQ(session.row_text(1), hex_line(0, 24) + std::string(7, ' '));
+  EXPECT_EQ(session.row_text(2).substr(0, 5), " 18, ");
+  session.send("\x1b");  // at the final key ESC simply goes on
+  EXPECT_EQ(session.wait_exit(), 0);
+  std::string blank_screen;
+  for (int row = 1; row <= 25; ++row) blank_screen += blank_row() + "\n";
+  EXPECT_EQ(session.screen_text(), blank_screen);
+  EXPECT_TRUE(same_modes(session.modes(), session.modes_at_start()));
+}
+
+}  // namespace
+}  // namespace viewer::testing
