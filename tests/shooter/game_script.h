@@ -1,0 +1,90 @@
+// Scripts of whole games for the virtual-time runs, and readings of what they left.
+//
+// Every key is typed at time 0, so the keys wait through the start tune and the round loop takes
+// exactly one per pass: the n-th key after ENTER is handled in the n-th pass of level 1.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "support/virtual_run.h"
+
+namespace shooter::testing {
+
+using con::testing::ToneEvent;
+using con::testing::VirtualRun;
+
+constexpr uint8_t kIdleKey = 'x';  // the round and the menu ignore it
+
+// A pass with nothing to do.
+inline VirtualRun& idle(VirtualRun& run, int passes) {
+  for (int i = 0; i < passes; ++i) run.key(kIdleKey);
+  return run;
+}
+
+inline VirtualRun& shoot(VirtualRun& run) { return run.extended(con::kScanUp); }
+
+inline VirtualRun& move(VirtualRun& run, uint8_t scan, int passes) {
+  for (int i = 0; i < passes; ++i) run.extended(scan);
+  return run;
+}
+
+// The cannon stays at column 30 and the target, back from its right turn, stands at 30 in
+// pass 85: a hit at every level's rule, and no bomb of levels 4 to 6 falls near the cannon.
+constexpr int kWinningPass = 85;
+constexpr int kBonusAtWinningPass = 81;  // 85 less one for each 20 passes before it
+
+inline VirtualRun& win_level(VirtualRun& run) { return shoot(idle(run, kWinningPass - 1)); }
+
+inline VirtualRun& win_levels(VirtualRun& run, int levels) {
+  for (int i = 0; i < levels; ++i) win_level(run);
+  return run;
+}
+
+inline int count_tone(const VirtualRun& run, int hz) {
+  return static_cast<int>(std::count_if(run.tones().begin(), run.tones().end(),
+                                        [hz](const ToneEvent& e) { return e.hz == hz; }));
+}
+
+// A stretch of sound or silence (hz 0) and how long it lasted.
+struct Sound {
+  int hz;
+  int64_t ms;
+  bool operator==(const Sound&) const = default;
+};
+
+// The sounds between tone events first and last (the last only ends the one before it).
+inline std::vector<Sound> sounds(const std::vector<ToneEvent>& tones, size_t first, size_t last) {
+  std::vector<Sound> out;
+  for (size_t i = first; i < last; ++i) {
+    out.push_back({tones[i].hz, tones[i + 1].at_ms - tones[i].at_ms});
+  }
+  return out;
+}
+
+// A tune's notes as they sound: each note followed by 20 ms of silence, a rest (hz 0) adding its
+// own, and adjacent silences heard as one.
+inline std::vector<Sound> as_played(const std::vector<Sound>& steps) {
+  std::vector<Sound> out;
+  for (const Sound& step : steps) {
+    if (step.hz != 0) {
+      out.push_back(step);
+      out.push_back({0, 20});
+    } else {
+      out.back().ms += step.ms;
+    }
+  }
+  out.pop_back();  // the last silence has no end to measure
+  return out;
+}
+
+inline std::string blocks(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "█";
+  return s;
+}
+
+}  // namespace shooter::testing
