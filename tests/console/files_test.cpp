@@ -176,6 +176,9 @@ TEST_F(Files, FullDiskGives101AndKeepsWhatWasWritten) {
 }
 
 TEST_F(Files, TooManyOpenFilesGives4) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' own reports need the descriptors this test uses up";
+#endif
   write_file("f", "x");
   pid_t child = fork();
   if (child == 0) {
