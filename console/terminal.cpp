@@ -121,6 +121,11 @@ void TerminalPlatform::enter_raw_mode() {
 }
 
 void TerminalPlatform::restore() {
+  speaker_.reset();
+  restore_modes();
+}
+
+void TerminalPlatform::restore_modes() {
   if (!raw_) return;
   std::string bytes(kResetAttributes);
   bytes += kAutowrapOn;
@@ -179,7 +184,7 @@ void TerminalPlatform::write_out(const std::string& bytes) {
 }
 
 void TerminalPlatform::suspend() {
-  restore();
+  restore_modes();
   ::signal(SIGTSTP, SIG_DFL);
   ::raise(SIGTSTP);  // stops here until the shell continues the program
   handle_signal(SIGTSTP, on_suspend);
@@ -244,7 +249,9 @@ void TerminalPlatform::wait(KeySink& sink, int64_t deadline_ms) {
   }
 }
 
-void TerminalPlatform::set_tone(int) {}
+void TerminalPlatform::set_tone(int hz) {
+  if (speaker_) speaker_->set_tone(hz, monotonic_ns());
+}
 
 void TerminalPlatform::bell() { write_out(std::string(kBell)); }
 

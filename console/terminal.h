@@ -3,11 +3,13 @@
 
 #include <termios.h>
 
+#include <memory>
 #include <string>
 
 #include "keys.h"
 #include "platform.h"
 #include "render.h"
+#include "speaker.h"
 
 namespace con {
 
@@ -23,11 +25,13 @@ class TerminalPlatform : public Platform {
   void bell() override;
   uint32_t time_of_day_seed() override;
 
-  // Puts the terminal back as it was found, the last screen left standing.
+  // Puts the terminal back as it was found, the last screen left standing, and closes the
+  // speaker.
   void restore();
 
  private:
   void enter_raw_mode();
+  void restore_modes();
   void handle_wakeups(KeySink& sink);
   void suspend();
   void read_size();
@@ -46,6 +50,7 @@ class TerminalPlatform : public Platform {
   bool too_small_ = false;
   bool blink_visible_ = true;
   std::string frame_;
+  std::unique_ptr<Speaker> speaker_ = open_speaker();
 };
 
 // Installs the handlers for resize, suspend and crash signals.

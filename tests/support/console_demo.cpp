@@ -1,6 +1,7 @@
 // A small screen program for the terminal tests of the console library.
 // Keys: q ends (0), e opens a missing file (run-time error 2), l reads a line and shows it,
-// b writes blinking text, p prints a line, anything else shows its code on row 5.
+// b writes blinking text, p prints a line, t sounds 440 Hz for 200 ms, anything else shows its
+// code on row 5 (t too, once its tone has ended).
 #include "console/console.h"
 #include "console/files.h"
 #include "console/run.h"
@@ -45,6 +46,11 @@ void demo() {
       TextFile& printer = open_printer();
       write_text(printer, "PRINTED");
       write_line(printer);
+    } else if (key == 't') {
+      tone_on(440);
+      delay_ms(200);
+      tone_off();
+      show_key(key);
     } else {
       show_key(key);
     }

@@ -1,0 +1,325 @@
+// The speaker as a listener hears it: tone timelines rendered to PCM and measured by their
+// zero crossings, and the WAV recording of a real run on a pseudo-terminal.
+#include "console/tone.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/speaker.h"
+#include "support/pty_session.h"
+#include "support/virtual_run.h"
+
+namespace con {
+namespace {
+
+using testing::PtySession;
+using testing::ToneEvent;
+using testing::VirtualRun;
+
+constexpr int64_t kNanosPerMs = 1'000'000;
+constexpr double kSamplesPerMs = kSampleRate / 1000.0;
+constexpr size_t kSilenceBetweenSounds = 5 * kSampleRate / 1000;
+constexpr int kHalfLevel = ToneRenderer::kLevel / 2;
+
+// One stretch of tone between silences, from where it first reaches half its level to where it
+// last does: the fades count half, as the ear takes them.
+struct Sound {
+  size_t begin;
+  size_t end;
+  double ms() const { return (end - begin) / kSamplesPerMs; }
+};
+
+std::vector<Sound> sounds_in(const std::vector<int16_t>& pcm) {
+  std::vector<Sound> found;
+  for (size_t i = 0; i < pcm.size(); ++i) {
+    if (std::abs(pcm[i]) < kHalfLevel) continue;
+    if (found.empty() || i - found.back().end > kSilenceBetweenSounds) found.push_back({i, i});
+    found.back().end = i + 1;
+  }
+  return found;
+}
+
+// Where the wave crosses zero between `begin` and `end`, in samples, both ways.
+std::vector<double> crossings(const std::vector<int16_t>& pcm, size_t begin, size_t end) {
+  std::vector<double> at;
+  for (size_t i = begin + 1; i < end; ++i) {
+    if ((pcm[i - 1] < 0) != (pcm[i] < 0)) {
+      at.push_back(static_cast<double>(i - 1) +
+                   static_cast<double>(pcm[i - 1]) / (pcm[i - 1] - pcm[i]));
+    }
+  }
+  return at;
+}
+
+double pitch_of(const std::vector<int16_t>& pcm, const Sound& sound) {
+  std::vector<double> at = crossings(pcm, sound.begin, sound.end);
+  if (at.size() < 3) return 0;
+  double half_cycles = static_cast<double>(at.size() - 1);
+  return half_cycles / 2 * kSampleRate / (at.back() - at.front());
+}
+
+std::vector<int16_t> render_ms(const std::vector<ToneEvent>& tones, int64_t length_ms) {
+  ToneRenderer renderer(0);
+  for (const ToneEvent& tone : tones) renderer.change(tone.at_ms * kNanosPerMs, tone.hz);
+  std::vector<int16_t> pcm(static_cast<size_t>(renderer.frame_at(length_ms * kNanosPerMs)));
+  renderer.render(pcm);
+  return pcm;
+}
+
+struct Step {
+  int hz;  // 0: a rest
+  int ms;
+};
+
+// The game's victory tune: each note is followed by 20 ms of silence.
+const std::vector<Step> kVictory = {{262, 100}, {296, 100}, {333, 100}, {352, 100}, {396, 100},
+                                    {440, 100}, {498, 100}, {526, 100}, {560, 100}, {597, 100},
+                                    {616, 100}, {660, 100}, {704, 100}, {762, 100}, {0, 300},
+                                    {762, 600}, {792, 600}};
+constexpr int kNoteGapMs = 20;
+
+void play_victory() {
+  for (const Step& step : kVictory) {
+    if (step.hz == 0) {
+      delay_ms(step.ms);
+      continue;
+    }
+    tone_on(step.hz);
+    delay_ms(step.ms);
+    tone_off();
+    delay_ms(kNoteGapMs);
+  }
+}
+
+TEST(Tone, TuneNotesHaveTheirPitchAndLengthAndTheTuneItsTableLength) {
+  VirtualRun run;
+  run.run(play_victory);
+  int total_ms = 0;
+  for (const Step& step : kVictory) total_ms += step.ms + (step.hz ? kNoteGapMs : 0);
+  std::vector<int16_t> pcm = render_ms(run.tones(), total_ms);
+
+  std::vector<Sound> sounds = sounds_in(pcm);
+  std::vector<Step> notes;
+  for (const Step& step : kVictory) {
+    if (step.hz) notes.push_back(step);
+  }
+  ASSERT_EQ(sounds.size(), notes.size());
+  for (size_t i = 0; i < notes.size(); ++i) {
+    SCOPED_TRACE("note " + std::to_string(i + 1));
+    EXPECT_NEAR(pitch_of(pcm, sounds[i]), notes[i].hz, notes[i].hz * 0.01);
+    EXPECT_NEAR(sounds[i].ms(), notes[i].ms, notes[i].ms * 0.01);
+  }
+  double heard_ms = (sounds.back().end - sounds.front().begin) / kSamplesPerMs + kNoteGapMs;
+  EXPECT_NEAR(heard_ms, total_ms, total_ms * 0.01);
+}
+
+TEST(Tone, TimerPitchComesFromAWholeDivisor) {
+  struct Case {
+    int hz;
+    double pitch;
+  };
+  for (Case c : {Case{440, 1193181.0 / 2711}, Case{19, 1193181.0 / 62799},
+                 Case{20000, 1193181.0 / 59}, Case{1193181, 1193181.0},
+                 Case{1193182, 1193181.0 / 65536}}) {  // the timer takes a divisor of 0 as 65536
+    EXPECT_DOUBLE_EQ(timer_pitch(c.hz), c.pitch) << c.hz;
+  }
+}
+
+TEST(Tone, TooLowAToneLeavesThePreviousOneSounding) {
+  for (int low : {18, 1, 0, -440}) {
+    SCOPED_TRACE(low);
+    static int low_hz;
+    low_hz = low;
+    VirtualRun run;
+    run.run([] {
+      tone_on(440);
+      delay_ms(100);
+      tone_on(low_hz);
+      delay_ms(100);
+      tone_off();
+    });
+    std::vector<int16_t> pcm = render_ms(run.tones(), 250);
+    std::vector<Sound> sounds = sounds_in(pcm);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_NEAR(sounds[0].ms(), 200, 1);
+    EXPECT_NEAR(pitch_of(pcm, sounds[0]), timer_pitch(440), 1);
+  }
+}
+
+// The noises of the game change pitch every 2 or 3 ms: each step must sound its own pitch, and
+// the wave must run on across a change, so no half cycle is cut short or drawn out by one.
+TEST(Tone, PitchStepsOfAFewMillisecondsKeepTheWavesPhase) {
+  const std::vector<int> pitches = {1400, 500, 1100, 700, 1499, 620, 980};
+  for (int step_ms : {2, 3}) {
+    SCOPED_TRACE(step_ms);
+    std::vector<ToneEvent> tones;
+    for (size_t i = 0; i < pitches.size(); ++i) {
+      tones.push_back({static_cast<int64_t>(i) * step_ms, pitches[i]});
+    }
+    int64_t end_ms = static_cast<int64_t>(pitches.size()) * step_ms;
+    tones.push_back({end_ms, 0});
+    std::vector<int16_t> pcm = render_ms(tones, end_ms + 10);
+
+    std::vector<double> at = crossings(pcm, 0, pcm.size());
+    for (size_t k = 1; k + 1 < at.size(); ++k) {
+      double half = at[k + 1] - at[k];
+      size_t step = static_cast<size_t>(at[k] / (step_ms * kSamplesPerMs));
+      size_t next_step = static_cast<size_t>(at[k + 1] / (step_ms * kSamplesPerMs));
+      if (step >= pitches.size()) break;  // the fade after the last step
+      double here = kSampleRate / timer_pitch(pitches[step]) / 2;
+      double there =
+          kSampleRate / timer_pitch(pitches[std::min(next_step, pitches.size() - 1)]) / 2;
+      // A half cycle within one step has that step's length; one across a change lies between.
+      EXPECT_GE(half, std::min(here, there) - 1) << "at sample " << at[k];
+      EXPECT_LE(half, std::max(here, there) + 1) << "at sample " << at[k];
+    }
+  }
+}
+
+TEST(Tone, ANoteFadesInAndOutAtAModerateLevelAndSilenceIsExact) {
+  std::vector<int16_t> pcm = render_ms({{10, 440}, {60, 0}}, 100);
+  int64_t on = 10 * kSampleRate / 1000, off = 60 * kSampleRate / 1000;
+  int peak = 0;
+  for (size_t i = 0; i < pcm.size(); ++i) {
+    int level = std::abs(pcm[i]);
+    peak = std::max(peak, level);
+    int64_t at = static_cast<int64_t>(i);
+    if (at < on || at >= off + ToneRenderer::kRampSamples) {
+      ASSERT_EQ(level, 0) << "at sample " << i;
+    } else if (at < on + ToneRenderer::kRampSamples) {
+      ASSERT_LE(level, ToneRenderer::kLevel * (at - on + 1) / ToneRenderer::kRampSamples + 1)
+          << "at sample " << i;
+    }
+  }
+  EXPECT_EQ(peak, ToneRenderer::kLevel);
+  EXPECT_LE(peak, 32767 / 2);
+}
+
+// ---- The recording -------------------------------------------------------------------------
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/tone_test.XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct WavFile {
+  int channels = 0, sample_bytes = 0, rate = 0;
+  long frames = -1;
+  std::vector<int16_t> pcm;
+};
+
+// Through Python's own reader, as a user's tools would open it.
+WavFile read_wav(const std::string& path) {
+  std::string command =
+      "python3 -c 'import sys, wave\n"
+      "w = wave.open(sys.argv[1])\n"
+      "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n"
+      "sys.stdout.flush()\n"
+      "sys.stdout.buffer.write(w.readframes(w.getnframes()))' '" +
+      path + "'";
+  WavFile wav;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return wav;
+  if (std::fscanf(pipe, "%d %d %d %ld", &wav.channels, &wav.sample_bytes, &wav.rate, &wav.frames) ==
+          4 &&
+      std::fgetc(pipe) == '\n') {
+    int low, high;
+    while ((low = std::fgetc(pipe)) != EOF && (high = std::fgetc(pipe)) != EOF) {
+      wav.pcm.push_back(static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8))));
+    }
+  }
+  pclose(pipe);
+  return wav;
+}
+
+TEST(Recording, HoldsTheWholeTimelineAsMonoPcmThatAStandardReaderOpens) {
+  TempDir dir;
+  std::string path = dir.path() + "/speaker.wav";
+  constexpr int64_t kStart = 5'000 * kNanosPerMs;  // any point of the clock
+  {
+    std::unique_ptr<WavRecorder> recorder = WavRecorder::create(path, kStart);
+    ASSERT_TRUE(recorder);
+    recorder->set_tone(440, kStart + 100 * kNanosPerMs);
+    recorder->set_tone(660, kStart + 200 * kNanosPerMs);
+    recorder->set_tone(0, kStart + 300 * kNanosPerMs);
+    recorder->close(kStart + 500 * kNanosPerMs);
+  }
+  WavFile wav = read_wav(path);
+  EXPECT_EQ(wav.channels, 1);
+  EXPECT_EQ(wav.sample_bytes, 2);
+  EXPECT_EQ(wav.rate, 44100);
+  EXPECT_EQ(wav.frames, 500 * 44100 / 1000);
+  EXPECT_EQ(wav.pcm, render_ms({{100, 440}, {200, 660}, {300, 0}}, 500));
+}
+
+TEST(Recording, AnUnwritablePathGivesNoRecorder) {
+  EXPECT_FALSE(WavRecorder::create("/nonexistent/dir/speaker.wav", 0));
+}
+
+double seconds_since(const timespec& start) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
+}
+
+// A real run with SPEAKER_WAV set: its tone and its whole length are in the file, however it
+// ends.
+TEST(Recording, ARunOnTheTerminalIsRecordedToItsEndWhicheverWayItStops) {
+  struct WayOut {
+    const char* name;
+    const char* keys;  // sent to end the run, or null for SIGTERM
+    int exit_code;
+  };
+  for (WayOut way : {WayOut{"halt", "q", 0}, WayOut{"run-time error", "e", 2},
+                     WayOut{"Ctrl-C", "\x03", 255}, WayOut{"SIGTERM", nullptr, 128 + SIGTERM}}) {
+    SCOPED_TRACE(way.name);
+    TempDir dir;
+    std::string path = dir.path() + "/run.wav";
+    timespec spawned;
+    clock_gettime(CLOCK_MONOTONIC, &spawned);
+    PtySession session(TEXTSUITE_TEST_BIN_DIR "/console_demo", {"SPEAKER_WAV=" + path});
+    ASSERT_TRUE(session.wait_for_text("DEMO"));
+    double shown = seconds_since(spawned);
+    session.send("t");
+    ASSERT_TRUE(session.wait_for_text("KEY 116"));
+    double stopping = seconds_since(spawned);
+    if (way.keys) {
+      session.send(way.keys);
+    } else {
+      session.signal(SIGTERM);
+    }
+    EXPECT_EQ(session.wait_exit(), way.exit_code);
+    double exited = seconds_since(spawned);
+
+    WavFile wav = read_wav(path);
+    ASSERT_EQ(wav.rate, 44100);
+    ASSERT_EQ(wav.channels, 1);
+    double seconds = static_cast<double>(wav.pcm.size()) / kSampleRate;
+    EXPECT_EQ(static_cast<long>(wav.pcm.size()), wav.frames);
+    EXPECT_GE(seconds, stopping - shown);
+    EXPECT_LE(seconds, exited);
+    std::vector<Sound> sounds = sounds_in(wav.pcm);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_NEAR(sounds[0].ms(), 200, 5);
+    EXPECT_NEAR(pitch_of(wav.pcm, sounds[0]), timer_pitch(440), 440 * 0.01);
+  }
+}
+
+}  // namespace
+}  // namespace con
