@@ -1,0 +1,49 @@
+// The built program on a pseudo-terminal: title, painting, saving under a typed name, and ESC.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "draw_fixture.h"
+#include "support/pty_session.h"
+#include "support/virtual_run.h"
+
+namespace draw::testing {
+namespace {
+
+using con::testing::PtySession;
+
+constexpr int kTerminalWhite = 15;
+constexpr int kTerminalBlue = 4;  // the PC's blue 1
+
+TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
+  char pattern[] = "/tmp/draw_pty_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  {
+    PtySession draw(TEXTSUITE_BIN_DIR "/draw", {}, dir);
+    ASSERT_TRUE(draw.wait_for_text("RAJZOLÓ PROGRAM"));
+    draw.send("x");               // past the title
+    draw.send("a\x1b[Cs\x1b[B");  // (10, 10) white, (11, 10) and (11, 11) blue
+    ASSERT_TRUE(draw.wait_until([&] { return draw.cell(11, 11).text == "■"; }));
+    EXPECT_EQ(draw.cell(10, 10).text, "█");
+    EXPECT_EQ(draw.cell(10, 10).fg_index, kTerminalWhite);
+    EXPECT_EQ(draw.cell(11, 11).fg_index, kTerminalBlue);
+
+    draw.send("\r1");
+    ASSERT_TRUE(draw.wait_for_text("Adja meg az írandó file nevét kiterjesztéssel együtt:"));
+    draw.send("kép.pic\r");
+    ASSERT_TRUE(draw.wait_until([&] { return draw.cell(11, 10).text == "█"; }));
+    EXPECT_EQ(draw.row_text(10).find("Adja"), std::string::npos) << "the canvas is drawn again";
+
+    draw.send("\x1b");
+    EXPECT_EQ(draw.wait_exit(), 0);
+    EXPECT_EQ(draw.cell(11, 11).text, "■") << "the picture stays on the screen";
+  }
+  EXPECT_EQ(
+      differences(read_file(dir + "/kép.pic"), picture({{10, 10, 15}, {11, 10, 1}, {11, 11, 1}})),
+      "");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace draw::testing
