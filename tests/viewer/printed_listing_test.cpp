@@ -41,6 +41,32 @@ TEST_F(ViewerTest, ListingIsHeadedByThePathAsTyped) {
   EXPECT_EQ(run.printer(), "File name: " + con::cp852(folder + "ő") + "\r\n FF,");
 }
 
+// Bytes of a linear generator: every value, in no order the code could lean on.
+std::string scrambled_bytes(size_t count) {
+  std::string bytes(count, '\0');
+  uint32_t seed = 7;
+  for (char& byte : bytes) {
+    seed = seed * 134775813u + 1;
+    byte = static_cast<char>(seed >> 24);
+  }
+  return bytes;
+}
+
+TEST_F(ViewerTest, ListingStaysExactAcrossTheHostsReadBlocks) {
+  const std::string bytes = scrambled_bytes(3 * 65536 + 5);
+  write_file("big", bytes);
+  std::string expected = "File name: big\r\n ";
+  char value[4];
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::snprintf(value, sizeof value, "%02X,", static_cast<uint8_t>(bytes[i]));
+    expected += value;
+    if (i % 24 == 23) expected += "\r\n ";
+  }
+  VirtualRun run;
+  EXPECT_EQ(run_listing(run, "big").exit_code, 0);
+  EXPECT_TRUE(run.printer() == expected);  // too long to print on a failure
+}
+
 TEST_F(ViewerTest, ListingOfAMissingFilePrintsNothing) {
   VirtualRun run;
   EXPECT_EQ(run_listing(run, "missing").exit_code, 2);
