@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@ inline VirtualRun& idle(VirtualRun& run, int passes) {
   return run;
 }
 
-inline VirtualRun& shoot(VirtualRun& run) { return run.extended(con::kScanUp); }
+inline VirtualRun& shoot(VirtualRun& run) {
+  return run.extended(con::kScanUp);
+}
 
 inline VirtualRun& move(VirtualRun& run, uint8_t scan, int passes) {
   for (int i = 0; i < passes; ++i) run.extended(scan);
@@ -37,7 +40,9 @@ inline VirtualRun& move(VirtualRun& run, uint8_t scan, int passes) {
 constexpr int kWinningPass = 85;
 constexpr int kBonusAtWinningPass = 81;  // 85 less one for each 20 passes before it
 
-inline VirtualRun& win_level(VirtualRun& run) { return shoot(idle(run, kWinningPass - 1)); }
+inline VirtualRun& win_level(VirtualRun& run) {
+  return shoot(idle(run, kWinningPass - 1));
+}
 
 inline VirtualRun& win_levels(VirtualRun& run, int levels) {
   for (int i = 0; i < levels; ++i) win_level(run);
@@ -55,6 +60,10 @@ struct Sound {
   int64_t ms;
   bool operator==(const Sound&) const = default;
 };
+
+inline void PrintTo(const Sound& s, std::ostream* os) {
+  *os << s.hz << " Hz " << s.ms << " ms";
+}
 
 // The sounds between tone events first and last (the last only ends the one before it).
 inline std::vector<Sound> sounds(const std::vector<ToneEvent>& tones, size_t first, size_t last) {

@@ -46,19 +46,20 @@ TEST_P(Shot, HitsExactlyTheTargetsColumns) {
   EXPECT_EQ(g_ammo, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shooter, Shot,
-    ::testing::Values(
-        // rings: three columns, the blank middle included
-        ShotCase{1, -2, false}, ShotCase{1, -1, true}, ShotCase{1, 0, true}, ShotCase{1, 1, true},
-        ShotCase{1, 2, false}, ShotCase{4, -2, false}, ShotCase{4, -1, true}, ShotCase{4, 0, true},
-        ShotCase{4, 1, true}, ShotCase{4, 2, false},
-        // blocks: the drawn column and the one to its right
-        ShotCase{2, -1, false}, ShotCase{2, 0, true}, ShotCase{2, 1, true}, ShotCase{2, 2, false},
-        ShotCase{5, -1, false}, ShotCase{5, 0, true}, ShotCase{5, 1, true}, ShotCase{5, 2, false},
-        // single cells
-        ShotCase{3, -1, false}, ShotCase{3, 0, true}, ShotCase{3, 1, false},
-        ShotCase{6, -1, false}, ShotCase{6, 0, true}, ShotCase{6, 1, false}));
+INSTANTIATE_TEST_SUITE_P(Shooter, Shot,
+                         ::testing::Values(
+                             // rings: three columns, the blank middle included
+                             ShotCase{1, -2, false}, ShotCase{1, -1, true}, ShotCase{1, 0, true},
+                             ShotCase{1, 1, true}, ShotCase{1, 2, false}, ShotCase{4, -2, false},
+                             ShotCase{4, -1, true}, ShotCase{4, 0, true}, ShotCase{4, 1, true},
+                             ShotCase{4, 2, false},
+                             // blocks: the drawn column and the one to its right
+                             ShotCase{2, -1, false}, ShotCase{2, 0, true}, ShotCase{2, 1, true},
+                             ShotCase{2, 2, false}, ShotCase{5, -1, false}, ShotCase{5, 0, true},
+                             ShotCase{5, 1, true}, ShotCase{5, 2, false},
+                             // single cells
+                             ShotCase{3, -1, false}, ShotCase{3, 0, true}, ShotCase{3, 1, false},
+                             ShotCase{6, -1, false}, ShotCase{6, 0, true}, ShotCase{6, 1, false}));
 
 TEST(Shot, FliesFromRow18ToRow3WithTheLevelsTones) {
   struct Flight {
@@ -123,9 +124,10 @@ TEST(Target, ShapesAndColoursOfTheLevels) {
     uint8_t attr;
     const char* rows[3];  // columns 39 to 41 of rows 3 to 5
   };
-  for (const Look& l : {Look{1, 0x0E, {"███", "█ █", "███"}}, Look{2, 0x04, {" ██", " ██", "   "}},
-                        Look{3, 0x06, {" █ ", "   ", "   "}}, Look{4, 0x0E, {"███", "█ █", "███"}},
-                        Look{5, 0x0F, {" ██", " ██", "   "}}, Look{6, 0x02, {" █ ", "   ", "   "}}}) {
+  for (const Look& l :
+       {Look{1, 0x0E, {"███", "█ █", "███"}}, Look{2, 0x04, {" ██", " ██", "   "}},
+        Look{3, 0x06, {" █ ", "   ", "   "}}, Look{4, 0x0E, {"███", "█ █", "███"}},
+        Look{5, 0x0F, {" ██", " ██", "   "}}, Look{6, 0x02, {" █ ", "   ", "   "}}}) {
     SCOPED_TRACE(l.level);
     g_game = target_at_40(l.level);
     g_game.target_column = 40;
