@@ -9,17 +9,12 @@ namespace viewer {
 namespace {
 
 constexpr int kPauseRow = 24;  // a page is rows 1 to 23, or 2 to 24 for the hexadecimal dump
-constexpr uint8_t kKeyEscape = con::kKeyEscape;
 
 // Right-aligned in three columns, then a comma: four columns, 20 values a row.
 void write_decimal_value(uint8_t byte) {
   char text[5];
   std::snprintf(text, sizeof text, "%3d,", byte);
   con::write_text(text);
-}
-
-void write_character(uint8_t byte) {
-  con::write_char(byte);
 }
 
 // Shows every byte with `show_byte`, pausing as soon as the cursor reaches the pause row and once
@@ -45,7 +40,7 @@ void start_hex_line(int16_t& values_on_line) {
 void page_pause(Viewer& v) {
   con::flush_keys();
   v.last_key = con::read_key();
-  if (v.last_key == kKeyEscape) con::halt(0);
+  if (v.last_key == con::kKeyEscape) con::halt(0);
   con::clear_screen();
 }
 
@@ -54,7 +49,7 @@ void show_decimal_dump(Viewer& v) {
 }
 
 void show_character_dump(Viewer& v) {
-  show_in_pages(v, write_character);
+  show_in_pages(v, con::write_char);  // control bytes act as on the screen
 }
 
 // A pause comes only after a full line on row 24; the line end after it leaves row 1 of every
