@@ -82,7 +82,7 @@ bool key_pressed() {
   return !rt.keys.empty();
 }
 
-uint8_t read_key() {
+uint8_t peek_key() {
   Runtime& rt = screen_runtime();
   if (rt.keys.empty()) {
     rt.flush_streams();
@@ -92,8 +92,12 @@ uint8_t read_key() {
       check_break();
     }
   }
-  uint8_t key = rt.keys.front();
-  rt.keys.pop_front();
+  return rt.keys.front();
+}
+
+uint8_t read_key() {
+  uint8_t key = peek_key();
+  runtime().keys.pop_front();
   return key;
 }
 

@@ -15,7 +15,7 @@ void FileBuffer::attach(int fd, bool owned) {
   close();
   fd_ = fd;
   owned_ = owned;
-  pos_ = len_ = 0;
+  pos_ = len_ = pending_ = 0;
   writing_ = false;
   if (data_.empty()) data_.resize(kBufferSize);
 }
@@ -45,11 +45,8 @@ int FileBuffer::get_slow(uint8_t& byte) {
   return 0;
 }
 
-bool FileBuffer::at_end(int& error) {
-  error = 0;
-  if (pos_ < len_ && !writing_) return false;
-  if (fd_ < 0) return true;
-  if (writing_) return true;  // a file being written stands at its end
+bool FileBuffer::at_end_slow(int& error) {
+  if (fd_ < 0 || writing_) return true;  // a file being written stands at its end
   error = fill();
   return error != 0 || len_ == 0;
 }
@@ -65,11 +62,11 @@ int FileBuffer::put_slow(uint8_t byte) {
     pos_ = len_ = 0;
     writing_ = true;
   }
-  if (len_ == data_.size()) {
+  if (pending_ == data_.size()) {
     check_stop_signals();  // a long write notices a termination signal
     if (int error = flush()) return error;
   }
-  data_[len_++] = byte;
+  data_[pending_++] = byte;
   return 0;
 }
 
@@ -84,17 +81,17 @@ int FileBuffer::put(const void* bytes, size_t count) {
 int FileBuffer::flush() {
   if (!writing_ || fd_ < 0) return 0;
   size_t done = 0;
-  while (done < len_) {
-    ssize_t n = ::write(fd_, data_.data() + done, len_ - done);
+  while (done < pending_) {
+    ssize_t n = ::write(fd_, data_.data() + done, pending_ - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       int error = errno;
-      len_ = 0;  // the bytes are lost to the host; do not report them twice
+      pending_ = 0;  // the bytes are lost to the host; do not report them twice
       return error;
     }
     done += static_cast<size_t>(n);
   }
-  len_ = 0;
+  pending_ = 0;
   return 0;
 }
 
@@ -103,7 +100,7 @@ int FileBuffer::close() {
   int error = flush();
   if (owned_ && ::close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
-  pos_ = len_ = 0;
+  pos_ = len_ = pending_ = 0;
   writing_ = false;
   return error;
 }
@@ -111,12 +108,12 @@ int FileBuffer::close() {
 void FileBuffer::emergency_flush() {
   if (!writing_ || fd_ < 0) return;
   size_t done = 0;
-  while (done < len_) {
-    ssize_t n = ::write(fd_, data_.data() + done, len_ - done);
+  while (done < pending_) {
+    ssize_t n = ::write(fd_, data_.data() + done, pending_ - done);
     if (n <= 0) return;
     done += static_cast<size_t>(n);
   }
-  len_ = 0;
+  pending_ = 0;
 }
 
 }  // namespace con

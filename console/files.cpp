@@ -39,6 +39,11 @@ constexpr size_t kMaxLineKept = 255;
 constexpr size_t kMaxLineTyped = 126;
 constexpr size_t kMaxNumberWord = 32;
 
+// The keyboard as a file ends where the user types Ctrl-D, as a terminal's input does.
+constexpr uint8_t kEndOfInputKey = 4;
+
+bool console_input_ended() { return peek_key() == kEndOfInputKey; }
+
 void io_failure(int code, uint16_t call) {
   Runtime& rt = runtime();
   if (!rt.io_checks) {
@@ -103,9 +108,11 @@ void open_file(ByteFile& f, bool creating) {
   if (f.open) close_file(f);
   if (f.name.empty()) {
     Runtime& rt = runtime();
-    f.io = creating ? &rt.output : &rt.input;
     f.standard = true;
+    f.console = rt.has_screen();
+    f.io = f.console ? nullptr : creating ? &rt.output : &rt.input;
   } else {
+    f.console = false;
     f.standard = false;
     if (!open_host_file(f, creating)) return;
   }
@@ -242,7 +249,7 @@ bool start_printer_command(TextFile& printer, const std::string& command) {
 
 ByteFile::~ByteFile() {
   if (!open) return;
-  io->flush();
+  if (io) io->flush();
   unregister(*this);
 }
 
@@ -255,38 +262,49 @@ void assign_file(ByteFile& f, std::string_view name) {
 void reset_file(ByteFile& f) { open_file(f, false); }
 void rewrite_file(ByteFile& f) { open_file(f, true); }
 
-uint8_t read_byte(ByteFile& f) {
+namespace detail {
+
+uint8_t read_byte_unbuffered(ByteFile& f) {
   if (!f.open) {
     io_failure(kFileNotOpen, kCallReadByte);
     return 0;
+  }
+  if (f.console) {
+    if (console_input_ended()) io_failure(kDiskRead, kCallReadByte);
+    return read_key();
   }
   uint8_t byte = 0;
   if (f.io->get(byte) != 0) io_failure(kDiskRead, kCallReadByte);
   return byte;
 }
 
-void write_byte(ByteFile& f, uint8_t byte) {
-  if (!f.open) return io_failure(kFileNotOpen, kCallWriteByte);
-  if (int error = f.io->put(byte)) {
-    io_failure(error == EBADF ? kAccessDenied : kDiskWrite, kCallWriteByte);
-  }
-}
-
-bool eof(ByteFile& f) {
+bool eof_unbuffered(ByteFile& f) {
   if (!f.open) {
     io_failure(kFileNotOpen, kCallEof);
     return true;
   }
+  if (f.console) return console_input_ended();
   int error;
   bool at_end = f.io->at_end(error);
   if (error != 0) io_failure(kDiskRead, kCallEof);
   return at_end;
 }
 
+}  // namespace detail
+
+void write_byte(ByteFile& f, uint8_t byte) {
+  if (!f.open) return io_failure(kFileNotOpen, kCallWriteByte);
+  if (f.console) return write_char(byte);
+  if (int error = f.io->put(byte)) {
+    io_failure(error == EBADF ? kAccessDenied : kDiskWrite, kCallWriteByte);
+  }
+}
+
 void close_file(ByteFile& f) {
   if (!f.open) return io_failure(kFileNotOpen, kCallClose);
-  int error = f.standard ? f.io->flush() : f.own.close();
+  int error = f.console ? 0 : f.standard ? f.io->flush() : f.own.close();
   f.open = false;
+  f.io = nullptr;
   unregister(f);
   if (error != 0) io_failure(kDiskWrite, kCallClose);
 }

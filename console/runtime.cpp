@@ -55,12 +55,16 @@ void Runtime::flush_streams() {
 void Runtime::finish() {
   flush_streams();
   close_printer();  // a printer command ends with its input
-  for (ByteFile* f : open_files) f->io->flush();
+  for (ByteFile* f : open_files) {
+    if (f->io) f->io->flush();
+  }
   present();
 }
 
 void Runtime::emergency_flush() {
-  for (ByteFile* f : open_files) f->io->emergency_flush();
+  for (ByteFile* f : open_files) {
+    if (f->io) f->io->emergency_flush();
+  }
   output.emergency_flush();
   printer.out.emergency_flush();
 }

@@ -76,4 +76,7 @@ class RuntimeScope {
 // Points where a pending Ctrl-C is noticed: "^C", the line ends, exit code 255.
 void check_break();
 
+// Waits for a key and shows it without taking it.
+uint8_t peek_key();
+
 }  // namespace con

@@ -233,6 +233,27 @@ TEST_F(Files, EmptyNamesAreTheStandardStreams) {
   EXPECT_EQ(run.output(), "BCstill open");
 }
 
+TEST(ConsoleAsFile, ScreenProgramsReadTheKeyboardAndWriteTheScreen) {
+  VirtualRun run;
+  run.type("hi").key(4);
+  static std::string got;
+  RunResult r = run.run([] {
+    ByteFile in, out;
+    assign_file(in, "");
+    assign_file(out, "");
+    reset_file(in);
+    rewrite_file(out);
+    got.clear();
+    while (!eof(in)) got += static_cast<char>(read_byte(in));
+    write_byte(out, 'O');
+    write_byte(out, 'K');
+    read_byte(in);  // past Ctrl-D: the end of the input
+  });
+  EXPECT_EQ(got, "hi");
+  EXPECT_EQ(run.text_at(1, 1, 2), "OK");
+  EXPECT_EQ(r.exit_code, 100);
+}
+
 std::vector<std::string> g_lines;
 std::vector<int> g_numbers;
 
