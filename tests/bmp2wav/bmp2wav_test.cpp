@@ -153,6 +153,17 @@ TEST_F(Converter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
   }
 }
 
+// Bytes the host will not take are reported, not lost at the end of the run.
+TEST_F(Converter, FullDiskStopsWith101) {
+  install_template("ures.wav");
+  write_file("kep.bmp", HandPicture().bytes());
+  VirtualRun run;
+  RunResult r =
+      run.plain_streams().input(answers("kep.bmp", "/dev/full")).run(bmp2wav::bmp2wav_main);
+  EXPECT_EQ(r.exit_code, 101);
+  EXPECT_NE(run.output().find("Runtime error 101 at "), std::string::npos);
+}
+
 TEST_F(Converter, EmptyNamesReadThePictureFromStandardInputAndWriteTheSoundToOutput) {
   std::string header = install_template("ures.wav");
   VirtualRun run;

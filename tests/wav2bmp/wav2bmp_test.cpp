@@ -148,6 +148,17 @@ TEST_F(Plotter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
   }
 }
 
+// Bytes the host will not take are reported, not lost at the end of the run.
+TEST_F(Plotter, FullDiskStopsWith101) {
+  install_template("ures.bmp");
+  write_file("hang.wav", random_bytes(64 + kSampleCount, 8));
+  VirtualRun run;
+  RunResult r =
+      run.plain_streams().input(answers("hang.wav", "/dev/full", "0")).run(wav2bmp::wav2bmp_main);
+  EXPECT_EQ(r.exit_code, 101);
+  EXPECT_NE(run.output().find("Runtime error 101 at "), std::string::npos);
+}
+
 TEST_F(Plotter, EmptyNamesReadTheSoundFromStandardInputAndWriteThePictureToOutput) {
   std::string header = install_template("ures.bmp");
   std::string samples = random_bytes(kSampleCount, 5);
