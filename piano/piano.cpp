@@ -24,8 +24,8 @@ constexpr uint8_t kSettingsKey = '9';
 constexpr uint16_t kWarningRun = 10;     // waiting keys in a row that bring the warning
 constexpr uint16_t kBlankingPass = 100;  // loop_count at which the warning row is blanked
 
-// Idle, the loop rests 1 ms after every 64th pass: a round of loop_count, 65,536 passes,
-// then takes about a second, which is how long the warning may stay.
+// Idle, the loop rests 1 ms after every 64th pass (a key ends the rest at once): a round of
+// loop_count, 65,536 passes, then takes about a second, the longest the warning may stay.
 constexpr uint16_t kPassesPerRest = 64;
 constexpr int kRestMs = 1;
 
@@ -149,7 +149,7 @@ void key_loop_pass(PianoState& state) {
   if (state.key_run == kWarningRun) show_warning();
 }
 
-// A pass that found no key gives the processor back now and then; a key ends the rest at once.
+// A pass that found no key gives the processor back now and then.
 void rest_when_idle(const PianoState& state) {
   if (state.key_run == 0 && state.loop_count % kPassesPerRest == 0) con::wait_for_key(kRestMs);
 }
