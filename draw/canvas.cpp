@@ -1,6 +1,4 @@
 // The title and the canvas editor: the pen, the cursor, every editor key and the canvas drawing.
-#include <algorithm>
-
 #include "console/console.h"
 #include "draw/draw.h"
 
@@ -12,13 +10,11 @@ constexpr int kStartRow = 10;
 constexpr int kTitleColumn = 10;
 constexpr int kTitleRow = 8;
 
-constexpr int kWhite = 15;
 constexpr int kYellow = 14;
 constexpr int kBlack = 0;
 constexpr int kFirstPenColour = 1;
 constexpr int kLastPenColour = 15;
 
-constexpr uint8_t kFullBlock = 219;    // a cell, and the start mark
 constexpr uint8_t kSquare = 254;       // cursor painting
 constexpr uint8_t kMediumShade = 177;  // cursor erasing, or moving with the eraser on
 constexpr uint8_t kLightShade = 176;   // cursor moving

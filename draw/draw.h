@@ -15,6 +15,9 @@ constexpr int kCanvasColumns = 80;
 constexpr int kCanvasRows = 24;
 constexpr int kCanvasCells = kCanvasColumns * kCanvasRows;  // also the bytes of a picture file
 
+constexpr int kWhite = 15;           // the menus' text, the pen's first colour
+constexpr uint8_t kFullBlock = 219;  // how every canvas cell is shown
+
 constexpr uint8_t kEmptyCell = 0;
 constexpr uint8_t kEndFrameCell = 255;  // every cell of a film's end frame
 
@@ -68,6 +71,8 @@ void read_canvas(DrawState& d);
 void main_menu(DrawState& d);
 void save_picture(DrawState& d);
 void load_picture(DrawState& d);
+// Reads menu keys into last_key until one lies in [first, last]; the others are dropped.
+void read_choice(DrawState& d, uint8_t first, uint8_t last);
 
 // Films.
 void film_menu(DrawState& d);
@@ -75,8 +80,5 @@ void show_film(DrawState& d);
 void make_film(DrawState& d);
 void frame_menu(DrawState& d);
 void frame_pause();
-
-// Reads menu keys into last_key until one lies in [first, last].
-void read_choice(DrawState& d, uint8_t first, uint8_t last);
 
 }  // namespace draw

@@ -5,10 +5,8 @@
 namespace draw {
 namespace {
 
-constexpr int kWhite = 15;
 constexpr int kMenuColumn = 10;
 constexpr int kMenuRow = 10;
-constexpr uint8_t kFullBlock = 219;
 
 constexpr int kPauseSteps = 3;
 constexpr int kPauseStepMs = 100;
@@ -46,26 +44,12 @@ bool read_film_block(DrawState& d) {
   return true;
 }
 
-void draw_film_frame(const DrawState& d) {
-  for (int column = 1; column <= kCanvasColumns; ++column) {
-    for (int row = 1; row <= kCanvasRows; ++row) {
-      con::goto_xy(column, row);
-      con::set_text_color(d.canvas.at(column, row));
-      con::write_char(kFullBlock);
-    }
-  }
-}
-
 // A first cell of 255 hides a block; a last cell of 255 ends the film (the end frame is both).
 bool is_hidden_block(const DrawState& d) {
   return d.canvas.at(1, 1) == kEndFrameCell;
 }
 bool is_last_block(const DrawState& d) {
   return d.canvas.at(kCanvasColumns, kCanvasRows) == kEndFrameCell;
-}
-
-void start_frame(DrawState& d) {
-  d.view = View::frame_editing;
 }
 
 }  // namespace
@@ -92,7 +76,7 @@ void show_film(DrawState& d) {
   ask_file_name(d, kReadPrompt);
   con::reset_file(d.drawing_file);
   while (read_film_block(d)) {
-    if (!is_hidden_block(d)) draw_film_frame(d);
+    if (!is_hidden_block(d)) draw_canvas(d);  // over the frame before, no clearing
     frame_pause();
     if (is_last_block(d)) break;
   }
@@ -106,7 +90,7 @@ void make_film(DrawState& d) {
   con::clear_screen();
   fill_canvas(d, kEmptyCell);
   reset_pen(d);
-  start_frame(d);
+  d.view = View::frame_editing;
 }
 
 void frame_menu(DrawState& d) {
@@ -118,12 +102,14 @@ void frame_menu(DrawState& d) {
       con::clear_screen();
       draw_canvas(d);
       reset_pen(d);
-      return start_frame(d);
+      d.view = View::frame_editing;
+      return;
     case '2':
       fill_canvas(d, kEmptyCell);
       con::clear_screen();
       reset_pen(d);
-      return start_frame(d);
+      d.view = View::frame_editing;
+      return;
     case '3':  // the frame on the canvas, not saved, is dropped
       fill_canvas(d, kEndFrameCell);
       write_canvas(d);

@@ -5,7 +5,6 @@
 namespace draw {
 namespace {
 
-constexpr int kWhite = 15;
 constexpr int kPromptColumn = 10;
 constexpr int kPromptRow = 10;
 constexpr int kMenuHeadingColumn = 10;
