@@ -211,11 +211,13 @@ void TerminalPlatform::handle_wakeups(KeySink&) {
 
 void TerminalPlatform::wait(KeySink& sink, int64_t deadline_ms) {
   CountingSink counted(sink);
+  bool looked = false;  // even a wait with no time left takes what the terminal holds
   for (;;) {
     int64_t now = now_ms();
     decoder_.expire(now, counted);
     if (counted.count > 0 || g_break_signal || g_termination_signal) return;
-    if (deadline_ms != kForever && now >= deadline_ms) return;
+    if (deadline_ms != kForever && now >= deadline_ms && looked) return;
+    looked = true;
 
     int64_t wake_at = deadline_ms;
     if (auto pending = decoder_.deadline()) wake_at = wake_at == kForever ? *pending : std::min(wake_at, *pending);

@@ -54,6 +54,16 @@ TEST(Terminal, KeysArriveAsPcCodes) {
   EXPECT_EQ(demo.wait_exit(), 0);
 }
 
+TEST(Terminal, KeyPressedSeesKeysWithoutAWait) {
+  PtySession demo(kDemo);
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  demo.send("k");
+  demo.send("x");
+  EXPECT_TRUE(demo.wait_for_text("POLLED 120", 3000)) << demo.screen_text();
+  demo.send("q");
+  EXPECT_EQ(demo.wait_exit(), 0);
+}
+
 TEST(Terminal, CtrlCWritesCaretCAndEndsWith255) {
   PtySession demo(kDemo);
   ASSERT_TRUE(demo.wait_for_text("DEMO"));

@@ -42,6 +42,12 @@ void demo() {
       goto_xy(1, 7);
       write_text("BLINK");
       set_text_color(14);
+    } else if (key == 'k') {
+      while (!key_pressed()) {
+      }
+      goto_xy(1, 6);
+      write_text("POLLED ");
+      write_int(read_key());
     } else if (key == 'p') {
       TextFile& printer = open_printer();
       write_text(printer, "PRINTED");
