@@ -211,13 +211,18 @@ void TerminalPlatform::handle_wakeups(KeySink&) {
 
 void TerminalPlatform::wait(KeySink& sink, int64_t deadline_ms) {
   CountingSink counted(sink);
-  bool looked = false;  // even a wait with no time left takes what the terminal holds
+  // Even a wait with no time left takes what the terminal holds, but a loop that only polls
+  // looks at most once a millisecond: keys still come within it, and the loop costs no calls.
+  const bool only_a_look = deadline_ms != kForever && deadline_ms <= now_ms();
+  if (only_a_look && now_ms() == last_look_ms_) return;
+  bool looked = false;
   for (;;) {
     int64_t now = now_ms();
     decoder_.expire(now, counted);
     if (counted.count > 0 || g_break_signal || g_termination_signal) return;
     if (deadline_ms != kForever && now >= deadline_ms && looked) return;
     looked = true;
+    last_look_ms_ = now;
 
     int64_t wake_at = deadline_ms;
     if (auto pending = decoder_.deadline()) wake_at = wake_at == kForever ? *pending : std::min(wake_at, *pending);

@@ -49,6 +49,7 @@ class TerminalPlatform : public Platform {
   int columns_ = 80;
   bool too_small_ = false;
   bool blink_visible_ = true;
+  int64_t last_look_ms_ = -1;
   std::string frame_;
   std::unique_ptr<Speaker> speaker_ = open_speaker();
 };
