@@ -110,6 +110,15 @@ constexpr int64_t kLargestLeadNs = 100'000'000;
 constexpr int64_t kDriftToleranceNs = 2'000'000;
 constexpr int kWaitTimeoutMs = 100;
 
+// Fewer, larger writes: the thread wakes when half the buffer is free, not each period.
+bool wake_at_half_buffer(snd_pcm_t* pcm, snd_pcm_uframes_t buffer_frames) {
+  snd_pcm_sw_params_t* params;
+  snd_pcm_sw_params_alloca(&params);
+  return snd_pcm_sw_params_current(pcm, params) == 0 &&
+         snd_pcm_sw_params_set_avail_min(pcm, params, buffer_frames / 2) == 0 &&
+         snd_pcm_sw_params(pcm, params) == 0;
+}
+
 // Plays the timeline on the device from a thread of its own, a fixed lead behind the clock:
 // every change is heard `lead` after its stamp, at its exact sample.
 class AudioDevice : public Speaker {
@@ -120,6 +129,7 @@ class AudioDevice : public Speaker {
     std::lock_guard lock(mutex_);
     renderer_.change(at_ns, hz);
   }
+  int64_t latency_ns() const override { return lead_ns_; }
 
  private:
   AudioDevice(snd_pcm_t* pcm, snd_pcm_uframes_t buffer_frames, int64_t start_ns);
@@ -132,7 +142,7 @@ class AudioDevice : public Speaker {
 
   snd_pcm_t* pcm_;
   std::vector<int16_t> chunk_;
-  int64_t lead_ns_;
+  std::atomic<int64_t> lead_ns_;
   std::mutex mutex_;
   ToneRenderer renderer_;  // guarded by mutex_
   std::atomic<bool> closing_{false};
@@ -154,7 +164,8 @@ std::unique_ptr<AudioDevice> AudioDevice::open(int64_t start_ns) {
     if (snd_pcm_nonblock(pcm, 0) == 0 &&
         snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
                            1, kDeviceLatencyUs) == 0 &&
-        snd_pcm_get_params(pcm, &buffer_frames, &period_frames) == 0) {
+        snd_pcm_get_params(pcm, &buffer_frames, &period_frames) == 0 &&
+        wake_at_half_buffer(pcm, buffer_frames)) {
       device.reset(new AudioDevice(pcm, buffer_frames, start_ns));
     } else {
       snd_pcm_close(pcm);
@@ -188,19 +199,24 @@ bool AudioDevice::finished() {
 }
 
 snd_pcm_sframes_t AudioDevice::prepare_chunk() {
-  snd_pcm_sframes_t room = 0, delay = 0;
-  int error = snd_pcm_avail_delay(pcm_, &room, &delay);
-  if (error < 0) return snd_pcm_recover(pcm_, error, 1) < 0 ? -1 : 0;
-  if (room <= 0) return 0;
-  room = std::min<snd_pcm_sframes_t>(room, static_cast<snd_pcm_sframes_t>(chunk_.size()));
+  auto buffer_frames = static_cast<snd_pcm_sframes_t>(chunk_.size());
+  snd_pcm_sframes_t room = snd_pcm_avail(pcm_);
+  if (room < 0) return snd_pcm_recover(pcm_, static_cast<int>(room), 1) < 0 ? -1 : 0;
+  if (room == 0) return 0;
+  room = std::min(room, buffer_frames);
+  // A sound server cannot tell its delay until its stream runs: count what the buffer holds.
+  snd_pcm_sframes_t delay = 0;
+  if (snd_pcm_delay(pcm_, &delay) < 0) delay = buffer_frames - room;
   int64_t now = monotonic_ns();
   int64_t heard_ns = now + frames_to_ns(delay);
   // A device that holds more than the lead would play changes not yet made: lead more.
   int64_t needed_ns = frames_to_ns(delay + room) + kLeadMarginNs;
-  if (needed_ns > lead_ns_ + kDriftToleranceNs) lead_ns_ = std::min(needed_ns, kLargestLeadNs);
-  // The device's clock and ours drift apart, and an underrun loses time: catch up when off.
+  if (needed_ns > lead_ns_) lead_ns_ = std::min(needed_ns, kLargestLeadNs);
+  // The device's clock and ours drift apart, and an underrun loses time: catch up when off,
+  // and never render a time still to come.
   int64_t due = renderer_.frame_at(heard_ns - lead_ns_);
-  if (std::abs(frames_to_ns(due - renderer_.next_frame())) > kDriftToleranceNs) {
+  bool ahead_of_clock = renderer_.next_frame() + room > renderer_.frame_at(now);
+  if (ahead_of_clock || std::abs(frames_to_ns(due - renderer_.next_frame())) > kDriftToleranceNs) {
     renderer_.jump_to(due);
   }
   return room;

@@ -19,6 +19,8 @@ class Speaker {
   virtual ~Speaker() = default;  // closes the output; what was played stays played
   // hz 0: silence.
   virtual void set_tone(int hz, int64_t at_ns) = 0;
+  // How long after its stamp a change is heard.
+  virtual int64_t latency_ns() const { return 0; }
 };
 
 // From SPEAKER_WAV: the recording, else the audio device; null when neither can be had.

@@ -1,0 +1,87 @@
+// The speaker's cost: the synthesis and the recording of one second of tone, and the audio
+// device's latency and CPU while a tone plays.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <vector>
+
+#include "console/speaker.h"
+#include "console/tone.h"
+
+namespace {
+
+using namespace con;
+
+constexpr int64_t kNanosPerMs = 1'000'000;
+constexpr int64_t kNanosPerSecond = 1'000'000'000;
+constexpr int kNoiseStepMs = 2;
+
+int64_t cpu_ns(clockid_t clock) {
+  timespec ts;
+  clock_gettime(clock, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * kNanosPerSecond + ts.tv_nsec;
+}
+
+// A steady tone, or the game's kind of noise: a new pitch every 2 ms.
+void add_second_of_tone(ToneRenderer& renderer, bool noise) {
+  if (!noise) return renderer.change(0, 440);
+  for (int ms = 0; ms < 1000; ms += kNoiseStepMs) {
+    renderer.change(ms * kNanosPerMs, 500 + (ms * 37) % 1000);
+  }
+}
+
+// The share of one core that synthesis takes while the speaker sounds.
+void BM_RenderOneSecond(benchmark::State& state) {
+  std::vector<int16_t> pcm(kSampleRate);
+  int64_t cpu = 0;
+  for (auto _ : state) {
+    int64_t before = cpu_ns(CLOCK_THREAD_CPUTIME_ID);
+    ToneRenderer renderer(0);
+    add_second_of_tone(renderer, state.range(0) != 0);
+    renderer.render(pcm);
+    benchmark::DoNotOptimize(pcm.data());
+    cpu += cpu_ns(CLOCK_THREAD_CPUTIME_ID) - before;
+  }
+  state.counters["core_percent"] = 100.0 * cpu / state.iterations() / kNanosPerSecond;
+}
+BENCHMARK(BM_RenderOneSecond)->ArgName("noise")->Arg(0)->Arg(1);
+
+void BM_RecordOneSecond(benchmark::State& state) {
+  int64_t cpu = 0;
+  for (auto _ : state) {
+    int64_t before = cpu_ns(CLOCK_THREAD_CPUTIME_ID);
+    auto recorder = WavRecorder::create("/dev/null", 0);
+    recorder->set_tone(440, 0);
+    recorder->close(kNanosPerSecond);
+    cpu += cpu_ns(CLOCK_THREAD_CPUTIME_ID) - before;
+  }
+  state.counters["core_percent"] = 100.0 * cpu / state.iterations() / kNanosPerSecond;
+}
+BENCHMARK(BM_RecordOneSecond);
+
+// A tone on the host's audio device for a second: how long after tone_on it is heard, by the
+// device's own delay figure, and the share of a core the whole process spends meanwhile.
+void BM_DeviceTone(benchmark::State& state) {
+  unsetenv("SPEAKER_WAV");
+  std::unique_ptr<Speaker> speaker = open_speaker();
+  if (!speaker) {
+    state.SkipWithError("no audio device");
+    return;
+  }
+  timespec second{1, 0};
+  nanosleep(&second, nullptr);  // a sound server takes its time to start a stream
+  int64_t cpu = 0;
+  for (auto _ : state) {
+    int64_t before = cpu_ns(CLOCK_PROCESS_CPUTIME_ID);
+    speaker->set_tone(440, monotonic_ns());
+    nanosleep(&second, nullptr);
+    speaker->set_tone(0, monotonic_ns());
+    cpu += cpu_ns(CLOCK_PROCESS_CPUTIME_ID) - before;
+  }
+  state.counters["latency_ms"] = static_cast<double>(speaker->latency_ns()) / kNanosPerMs;
+  state.counters["core_percent"] = 100.0 * cpu / state.iterations() / kNanosPerSecond;
+}
+BENCHMARK(BM_DeviceTone)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
