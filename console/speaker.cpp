@@ -119,8 +119,9 @@ bool wake_at_half_buffer(snd_pcm_t* pcm, snd_pcm_uframes_t buffer_frames) {
          snd_pcm_sw_params(pcm, params) == 0;
 }
 
-// Plays the timeline on the device from a thread of its own, a fixed lead behind the clock:
-// every change is heard `lead` after its stamp, at its exact sample.
+// Plays the timeline on the device from a thread of its own, a lead behind the clock:
+// every change is heard `lead` after its stamp, at its exact sample. The lead is what the
+// device holds, and only grows.
 class AudioDevice : public Speaker {
  public:
   static std::unique_ptr<AudioDevice> open(int64_t start_ns);
