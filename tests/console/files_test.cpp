@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "support/fresh_directory.h"
 #include "support/virtual_run.h"
 
 namespace con {
@@ -22,21 +23,7 @@ using testing::VirtualRun;
 using testing::write_file;
 
 // Each test works in a fresh directory of its own.
-class Files : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/files_test_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string dir_;
-  std::filesystem::path old_;
-};
+using Files = con::testing::InFreshDirectory;
 
 // The name a run opens, and the code it stopped with.
 std::string g_name;

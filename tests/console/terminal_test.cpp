@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "support/fresh_directory.h"
 #include "support/pty_session.h"
 #include "support/virtual_run.h"
 
@@ -102,15 +103,14 @@ TEST(Terminal, TerminationSignalRestoresTheTerminal) {
 }
 
 TEST(Terminal, PrinterBytesReachTheirTargetBeforeTheNextKeyWait) {
-  char pattern[] = "/tmp/terminal_test_XXXXXX";
-  std::string dir = mkdtemp(pattern);
+  testing::FreshDirectory fresh;
+  const std::string& dir = fresh.path();
   PtySession demo(kDemo, {"LPT1=" + dir + "/out"});
   ASSERT_TRUE(demo.wait_for_text("DEMO"));
   demo.send("p");
   EXPECT_TRUE(demo.wait_until([&] { return testing::read_file(dir + "/out") == "PRINTED\r\n"; }));
   demo.send("q");
   EXPECT_EQ(demo.wait_exit(), 0);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Terminal, RefusesToRunWithoutATerminal) {

@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "draw/draw.h"
+#include "support/fresh_directory.h"
 #include "support/virtual_run.h"
 
 namespace draw::testing {
@@ -21,21 +22,7 @@ using con::testing::RunResult;
 using con::testing::VirtualRun;
 using con::testing::write_file;
 
-class DrawTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/draw_test_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string dir_;
-  std::filesystem::path old_;
-};
+using DrawTest = con::testing::InFreshDirectory;
 
 // Keys as a string: '^', '_', '<' and '>' stand for the arrow keys (0 and the scan code),
 // "\r" for Enter, "\x1b" for ESC; every other character is typed as its code page key.

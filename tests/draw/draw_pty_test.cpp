@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "draw_fixture.h"
+#include "support/fresh_directory.h"
 #include "support/pty_session.h"
 #include "support/virtual_run.h"
 
@@ -17,8 +18,8 @@ constexpr int kTerminalWhite = 15;
 constexpr int kTerminalBlue = 4;  // the PC's blue 1
 
 TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
-  char pattern[] = "/tmp/draw_pty_XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  con::testing::FreshDirectory fresh;
+  const std::string& dir = fresh.path();
   {
     PtySession draw(TEXTSUITE_BIN_DIR "/draw", {}, dir);
     ASSERT_TRUE(draw.wait_for_text("RAJZOLÓ PROGRAM"));
@@ -42,7 +43,6 @@ TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
   EXPECT_EQ(
       differences(read_file(dir + "/kép.pic"), picture({{10, 10, 15}, {11, 10, 1}, {11, 11, 1}})),
       "");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/fresh_directory.h"
 #include "support/pty_session.h"
 #include "support/virtual_run.h"
 
@@ -13,9 +14,8 @@ namespace {
 using con::testing::PtySession;
 
 TEST(PrintfileTerminal, PrintsOneFileFromTitleToExit) {
-  char tmpl[] = "/tmp/printfile_pty_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl;
+  con::testing::FreshDirectory fresh;
+  const std::string& dir = fresh.path();
   con::testing::write_file(dir + "/levél.txt", "\x8b\x81 x\r\n");  // ő ü
 
   PtySession session(TEXTSUITE_BIN_DIR "/printfile", {"LPT1=" + dir + "/printout"}, dir);
@@ -35,7 +35,6 @@ TEST(PrintfileTerminal, PrintsOneFileFromTitleToExit) {
   EXPECT_EQ(session.wait_exit(), 0);
 
   EXPECT_EQ(con::testing::read_file(dir + "/printout"), " \xc2\xcf x\r\n");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

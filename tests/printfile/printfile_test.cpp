@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "printfile/printer_codes.h"
+#include "support/fresh_directory.h"
 #include "support/virtual_run.h"
 
 namespace printfile {
@@ -25,22 +26,8 @@ constexpr uint8_t kEnter = con::kKeyEnter;
 constexpr int64_t kAfterTitle = 100;
 
 // Each test runs in a fresh temporary directory.
-class PrintfileTest : public ::testing::Test {
+class PrintfileTest : public con::testing::InFreshDirectory {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/printfile_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    char cwd[PATH_MAX];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    previous_ = cwd;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    [[maybe_unused]] int rc = chdir(previous_.c_str());
-    std::filesystem::remove_all(dir_);
-  }
-
   // Types a path at the prompt, presses a key for the paper.
   static void print_path(VirtualRun& run, std::string_view path) {
     run.type(path).key(kEnter).key(kEnter);

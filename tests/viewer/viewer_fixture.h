@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "support/fresh_directory.h"
 #include "support/virtual_run.h"
 #include "viewer/viewer.h"
 
@@ -18,21 +19,7 @@ using con::testing::RunResult;
 using con::testing::VirtualRun;
 using con::testing::write_file;
 
-class ViewerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/viewer_test_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::string dir_;
-  std::filesystem::path old_;
-};
+using ViewerTest = con::testing::InFreshDirectory;
 
 // Scripts a user's keys, each a moment after the one before, as a person types: no flush of
 // keys typed ahead drops them.

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/fresh_directory.h"
 #include "support/virtual_run.h"
 
 namespace converters::testing {
@@ -26,18 +27,8 @@ constexpr size_t kSoundSize = 3746;
 constexpr size_t kSampleCount = 2115;
 constexpr const char* kPython = "/usr/bin/python3";
 
-class ConverterTest : public ::testing::Test {
+class ConverterTest : public con::testing::InFreshDirectory {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/converter_test_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
 
   // The template as shipped beside the binaries, copied into the test's directory.
   static std::string install_template(const std::string& name) {
@@ -49,8 +40,6 @@ class ConverterTest : public ::testing::Test {
 
   static bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
-  std::string dir_;
-  std::filesystem::path old_;
 };
 
 inline std::string random_bytes(size_t count, uint32_t seed) {
