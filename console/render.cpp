@@ -1,6 +1,7 @@
 #include "render.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "cp852.h"
 
@@ -68,9 +69,29 @@ void Renderer::set_colours(uint8_t fg, uint8_t bg, std::string& out) {
 
 void Renderer::move_to(int row, int column, std::string& out) {
   if (row == row_ && column == column_) return;
-  char text[32];
-  std::snprintf(text, sizeof text, "\x1b[%d;%dH", row, column);
-  out += text;
+  char best[32];
+  std::snprintf(best, sizeof best, "\x1b[%d;%dH", row, column);
+  if (row == row_ && column_ > 0) {
+    // Along the same row a relative move is shorter.
+    char relative[16];
+    if (column == 1) {
+      std::snprintf(relative, sizeof relative, "\r");
+    } else if (column > column_) {
+      std::snprintf(relative, sizeof relative, "\x1b[%dC", column - column_);
+    } else {
+      std::snprintf(relative, sizeof relative, "\x1b[%dD", column_ - column);
+    }
+    if (std::strlen(relative) < std::strlen(best)) std::strcpy(best, relative);
+  } else if (column == column_ && row_ > 0) {
+    char relative[16];
+    if (row > row_) {
+      std::snprintf(relative, sizeof relative, "\x1b[%dB", row - row_);
+    } else {
+      std::snprintf(relative, sizeof relative, "\x1b[%dA", row_ - row);
+    }
+    if (std::strlen(relative) < std::strlen(best)) std::strcpy(best, relative);
+  }
+  out += best;
   row_ = row;
   column_ = column;
 }
