@@ -70,6 +70,7 @@ void Runtime::emergency_flush() {
 }
 
 Runtime& runtime() { return *g_current; }
+Runtime* current_runtime() { return g_current; }
 
 RuntimeScope::RuntimeScope(Runtime& rt) : previous_(g_current) { g_current = &rt; }
 RuntimeScope::~RuntimeScope() { g_current = previous_; }

@@ -60,6 +60,8 @@ class Runtime : public KeySink {
 };
 
 Runtime& runtime();
+// The runtime of the run going on, or null between runs.
+Runtime* current_runtime();
 
 // Makes a runtime the current one for its lifetime.
 class RuntimeScope {

@@ -46,8 +46,10 @@ void on_suspend(int) {
   wake_waiter();
 }
 
-// The one handler that does more than raise a flag: after a crash nothing else will run.
+// The one handler that does more than raise a flag: after a crash nothing else will run, so
+// it writes out what the files hold and puts the terminal back, with write(2) alone.
 void on_crash(int sig) {
+  if (Runtime* rt = current_runtime()) rt->emergency_flush();
   if (g_terminal_raw) {
     [[maybe_unused]] ssize_t n = ::write(g_terminal_fd, kEmergencyRestore, sizeof kEmergencyRestore - 1);
     ::tcsetattr(g_terminal_fd, TCSANOW, &g_saved_termios);
@@ -85,7 +87,7 @@ class CountingSink : public KeySink {
 void install_terminal_handlers() {
   handle_signal(SIGWINCH, on_resize);
   handle_signal(SIGTSTP, on_suspend);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) handle_signal(sig, on_crash);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) handle_signal(sig, on_crash);
 }
 
 TerminalPlatform::TerminalPlatform(int input_fd, int output_fd)
