@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 // Shows each frame as the terminal back end does, counting the bytes it would send.
 class CountingPlatform : public con::Platform {
  public:
-  int64_t now_ms() override { return 0; }
+  int64_t now_us() override { return 0; }
   void present(const con::Screen& screen) override {
     frame_.clear();
     renderer_.render(screen, true, frame_);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kLowestTone = 18;  // the timer cannot divide down to these
 constexpr uint32_t kRandomFactor = 134775813;
+constexpr int64_t kMicrosecondsPerMs = 1000;
 
 Runtime& screen_runtime() {
   Runtime& rt = runtime();
@@ -76,7 +77,7 @@ bool key_pressed() {
   Runtime& rt = screen_runtime();
   if (rt.keys.empty()) {
     rt.present();
-    rt.platform->wait(rt, rt.platform->now_ms());
+    rt.platform->wait(rt, rt.platform->now_us());
     check_break();
   }
   return !rt.keys.empty();
@@ -110,7 +111,7 @@ bool wait_for_key(int ms) {
   if (rt.keys.empty()) {
     rt.flush_streams();
     rt.present();
-    rt.platform->wait(rt, rt.platform->now_ms() + ms);
+    rt.platform->wait(rt, rt.platform->now_us() + ms * kMicrosecondsPerMs);
     check_break();
   }
   return !rt.keys.empty();
@@ -140,8 +141,8 @@ void delay_ms(int ms) {
     return sleep_until(deadline);
   }
   rt.present();
-  const int64_t deadline = rt.platform->now_ms() + ms;
-  while (rt.platform->now_ms() < deadline) {
+  const int64_t deadline = rt.platform->now_us() + ms * kMicrosecondsPerMs;
+  while (rt.platform->now_us() < deadline) {
     rt.platform->wait(rt, deadline);
     check_stop_signals();
   }

@@ -23,13 +23,13 @@ class Platform {
   static constexpr int64_t kForever = -1;
 
   virtual ~Platform() = default;
-  // Milliseconds on a clock that only moves forward.
-  virtual int64_t now_ms() = 0;
+  // Microseconds on a clock that only moves forward.
+  virtual int64_t now_us() = 0;
   // Brings what the user sees up to date with the screen model.
   virtual void present(const Screen& screen) = 0;
-  // Delivers the keys typed by now; waits until one arrives or the clock reaches deadline_ms
+  // Delivers the keys typed by now; waits until one arrives or the clock reaches deadline_us
   // (kForever: no deadline; a deadline already passed: no wait).
-  virtual void wait(KeySink& sink, int64_t deadline_ms) = 0;
+  virtual void wait(KeySink& sink, int64_t deadline_us) = 0;
   // The speaker: a square wave of hz, or silence for 0.
   virtual void set_tone(int hz) = 0;
   virtual void bell() = 0;

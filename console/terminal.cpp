@@ -30,6 +30,7 @@ constexpr std::string_view kBell = "\a";
 // Written from a crash handler, where nothing may be formatted.
 constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
 constexpr int kBlinkHalfPeriodMs = 250;
+constexpr int64_t kMicrosecondsPerMs = 1000;
 
 std::atomic<bool> g_resized{false};
 std::atomic<bool> g_suspend_requested{false};
@@ -56,12 +57,6 @@ void on_crash(int sig) {
   }
   ::signal(sig, SIG_DFL);
   ::raise(sig);
-}
-
-int64_t monotonic_ms() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 // Counts the keys that pass, so a wait knows when one has come.
@@ -145,7 +140,7 @@ void TerminalPlatform::restore_modes() {
   g_terminal_raw = false;
 }
 
-int64_t TerminalPlatform::now_ms() { return monotonic_ms(); }
+int64_t TerminalPlatform::now_us() { return monotonic_ns() / 1000; }
 
 void TerminalPlatform::read_size() {
   winsize ws{};
@@ -211,45 +206,49 @@ void TerminalPlatform::handle_wakeups(KeySink&) {
   if (g_suspend_requested.exchange(false)) suspend();
 }
 
-void TerminalPlatform::wait(KeySink& sink, int64_t deadline_ms) {
+void TerminalPlatform::wait(KeySink& sink, int64_t deadline_us) {
   CountingSink counted(sink);
   // Even a wait with no time left takes what the terminal holds, but a loop that only polls
   // looks at most once a millisecond: keys still come within it, and the loop costs no calls.
-  const bool only_a_look = deadline_ms != kForever && deadline_ms <= now_ms();
-  if (only_a_look && now_ms() == last_look_ms_) return;
+  const bool only_a_look = deadline_us != kForever && deadline_us <= now_us();
+  if (only_a_look && now_us() / kMicrosecondsPerMs == last_look_ms_) return;
   bool looked = false;
   for (;;) {
-    int64_t now = now_ms();
-    decoder_.expire(now, counted);
+    const int64_t now = now_us();
+    const int64_t now_ms = now / kMicrosecondsPerMs;
+    decoder_.expire(now_ms, counted);
     if (counted.count > 0 || g_break_signal || g_termination_signal) return;
-    if (deadline_ms != kForever && now >= deadline_ms && looked) return;
+    if (deadline_us != kForever && now >= deadline_us && looked) return;
     looked = true;
-    last_look_ms_ = now;
+    last_look_ms_ = now_ms;
 
-    int64_t wake_at = deadline_ms;
-    if (auto pending = decoder_.deadline()) wake_at = wake_at == kForever ? *pending : std::min(wake_at, *pending);
-    bool blinking = renderer_.shows_blink() && !too_small_;
-    if (blinking) {
-      int64_t toggle = (now / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs;
-      wake_at = wake_at == kForever ? toggle : std::min(wake_at, toggle);
+    int64_t wake_at = deadline_us;
+    auto earlier = [&wake_at](int64_t at) { wake_at = wake_at == kForever ? at : std::min(wake_at, at); };
+    if (auto pending = decoder_.deadline()) earlier(*pending * kMicrosecondsPerMs);
+    const bool blinking = renderer_.shows_blink() && !too_small_;
+    if (blinking) earlier((now_ms / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs * kMicrosecondsPerMs);
+    timespec timeout{};
+    if (wake_at != kForever) {
+      int64_t left = std::max<int64_t>(0, wake_at - now);
+      timeout.tv_sec = left / 1000000;
+      timeout.tv_nsec = (left % 1000000) * 1000;
     }
-    int timeout = wake_at == kForever ? -1 : static_cast<int>(std::max<int64_t>(0, wake_at - now));
 
     pollfd fds[2] = {{in_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
-    int ready = ::poll(fds, wake_fd() >= 0 ? 2 : 1, timeout);
+    int ready = ::ppoll(fds, wake_fd() >= 0 ? 2 : 1, wake_at == kForever ? nullptr : &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return;
     if (ready > 0 && (fds[1].revents & POLLIN)) handle_wakeups(counted);
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char bytes[256];
       ssize_t n = ::read(in_, bytes, sizeof bytes);
       if (n > 0) {
-        decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)), now_ms(), counted);
+        decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)), now_us() / kMicrosecondsPerMs, counted);
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         g_termination_signal = SIGHUP;  // the terminal is gone
       }
     }
     if (blinking) {
-      bool visible = (now_ms() / kBlinkHalfPeriodMs) % 2 == 0;
+      bool visible = (now_us() / kMicrosecondsPerMs / kBlinkHalfPeriodMs) % 2 == 0;
       if (visible != blink_visible_ && last_screen_) {
         blink_visible_ = visible;
         present(*last_screen_);

@@ -18,9 +18,9 @@ class TerminalPlatform : public Platform {
   TerminalPlatform(int input_fd, int output_fd);
   ~TerminalPlatform() override;
 
-  int64_t now_ms() override;
+  int64_t now_us() override;
   void present(const Screen& screen) override;
-  void wait(KeySink& sink, int64_t deadline_ms) override;
+  void wait(KeySink& sink, int64_t deadline_us) override;
   void set_tone(int hz) override;
   void bell() override;
   uint32_t time_of_day_seed() override;

@@ -43,6 +43,7 @@ PtySession::PtySession(const std::string& binary, const std::vector<std::string>
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     unsetenv("COLORTERM");
+    setenv("SPEAKER_WAV", "/dev/null", 1);  // no sound from the speakers of whoever runs the tests
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     execl(binary.c_str(), binary.c_str(), nullptr);
     _exit(127);

@@ -26,7 +26,8 @@ struct TerminalCell {
 
 class PtySession {
  public:
-  // Starts `binary` with TERM=xterm-256color and the `environment` settings added.
+  // Starts `binary` with TERM=xterm-256color, its speaker recorded to /dev/null, and the
+  // `environment` settings added.
   PtySession(const std::string& binary, const std::vector<std::string>& environment = {},
              const std::string& directory = "");
   ~PtySession();

@@ -36,11 +36,11 @@ std::string contents(int fd) {
 }  // namespace
 
 void VirtualPlatform::present(const Screen& screen) {
-  if (record_frames) frames.push_back({now_, screen});
+  if (record_frames) frames.push_back({now_ms(), screen});
 }
 
 void VirtualPlatform::deliver(KeySink& sink) {
-  for (; next_ < script.size() && script[next_].at_ms <= now_; ++next_) {
+  for (; next_ < script.size() && script[next_].at_ms * kMicrosecondsPerMs <= now_us_; ++next_) {
     int code = script[next_].code;
     if (code == kBreak) {
       sink.push_break();
@@ -50,34 +50,35 @@ void VirtualPlatform::deliver(KeySink& sink) {
   }
 }
 
-void VirtualPlatform::wait(KeySink& sink, int64_t deadline_ms) {
+void VirtualPlatform::wait(KeySink& sink, int64_t deadline_us) {
   size_t before = next_;
   deliver(sink);
   if (next_ != before) {
     idle_polls_ = 0;
     return;
   }
-  const bool poll = deadline_ms != kForever && deadline_ms <= now_;
+  auto next_key_us = [this] { return script[next_].at_ms * kMicrosecondsPerMs; };
+  const bool poll = deadline_us != kForever && deadline_us <= now_us_;
   if (poll) {
     // A loop that only polls would never let virtual time pass: after enough empty polls
     // it rests until the next key.
     if (++idle_polls_ < kIdlePollLimit) return;
     idle_polls_ = 0;
     if (next_ == script.size()) throw ScriptEnd{};
-    now_ = script[next_].at_ms;
+    now_us_ = next_key_us();
     return deliver(sink);
   }
   idle_polls_ = 0;
-  if (deadline_ms == kForever) {
+  if (deadline_us == kForever) {
     if (next_ == script.size()) throw ScriptEnd{};
-    now_ = std::max(now_, script[next_].at_ms);
+    now_us_ = std::max(now_us_, next_key_us());
     return deliver(sink);
   }
-  if (next_ < script.size() && script[next_].at_ms <= deadline_ms) {
-    now_ = std::max(now_, script[next_].at_ms);
+  if (next_ < script.size() && next_key_us() <= deadline_us) {
+    now_us_ = std::max(now_us_, next_key_us());
     return deliver(sink);
   }
-  now_ = deadline_ms;
+  now_us_ = deadline_us;
 }
 
 VirtualRun::VirtualRun()

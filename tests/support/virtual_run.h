@@ -37,10 +37,11 @@ class VirtualPlatform : public Platform {
  public:
   struct ScriptEnd {};
 
-  int64_t now_ms() override { return now_; }
+  int64_t now_us() override { return now_us_; }
+  int64_t now_ms() const { return now_us_ / kMicrosecondsPerMs; }
   void present(const Screen& screen) override;
-  void wait(KeySink& sink, int64_t deadline_ms) override;
-  void set_tone(int hz) override { tones.push_back({now_, hz}); }
+  void wait(KeySink& sink, int64_t deadline_us) override;
+  void set_tone(int hz) override { tones.push_back({now_ms(), hz}); }
   void bell() override { ++bells; }
   uint32_t time_of_day_seed() override { return seed; }
 
@@ -59,7 +60,8 @@ class VirtualPlatform : public Platform {
  private:
   void deliver(KeySink& sink);
   static constexpr int kIdlePollLimit = 100000;
-  int64_t now_ = 0;
+  static constexpr int64_t kMicrosecondsPerMs = 1000;
+  int64_t now_us_ = 0;
   size_t next_ = 0;
   int idle_polls_ = 0;
 };
