@@ -148,9 +148,9 @@ void TerminalPlatform::read_size() {
     columns_ = ws.ws_col;
     rows_ = ws.ws_row;
   }
-  bool small = columns_ < kWideColumns || rows_ < kRows;
-  if (small != too_small_ || !small) renderer_.invalidate();
-  too_small_ = small;
+  too_small_ = columns_ < kWideColumns || rows_ < kRows;
+  notice_shown_ = false;
+  renderer_.invalidate();
 }
 
 void TerminalPlatform::show_too_small_notice() {
@@ -162,7 +162,11 @@ void TerminalPlatform::show_too_small_notice() {
 
 void TerminalPlatform::present(const Screen& screen) {
   last_screen_ = &screen;
-  if (too_small_) return;
+  if (too_small_) {
+    if (!notice_shown_) show_too_small_notice();
+    notice_shown_ = true;
+    return;
+  }
   frame_.clear();
   renderer_.render(screen, blink_visible_, frame_);
   write_out(frame_);
@@ -189,7 +193,6 @@ void TerminalPlatform::suspend() {
   g_saved_termios = saved_;
   enter_raw_mode();
   read_size();
-  if (too_small_) show_too_small_notice();
   if (last_screen_) present(*last_screen_);
 }
 
@@ -197,11 +200,7 @@ void TerminalPlatform::handle_wakeups(KeySink&) {
   drain_wakeups();
   if (g_resized.exchange(false)) {
     read_size();
-    if (too_small_) {
-      show_too_small_notice();
-    } else if (last_screen_) {
-      present(*last_screen_);
-    }
+    if (last_screen_) present(*last_screen_);
   }
   if (g_suspend_requested.exchange(false)) suspend();
 }

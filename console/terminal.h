@@ -48,6 +48,7 @@ class TerminalPlatform : public Platform {
   int rows_ = 25;
   int columns_ = 80;
   bool too_small_ = false;
+  bool notice_shown_ = false;
   bool blink_visible_ = true;
   int64_t last_look_ms_ = -1;
   std::string frame_;

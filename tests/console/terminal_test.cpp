@@ -113,6 +113,20 @@ TEST(Terminal, PrinterBytesReachTheirTargetBeforeTheNextKeyWait) {
   EXPECT_EQ(demo.wait_exit(), 0);
 }
 
+TEST(Terminal, TooSmallShowsANoticeAndAResizeRedrawsAll) {
+  PtySession demo(kDemo);
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  demo.resize(60, 20);
+  EXPECT_TRUE(demo.wait_for_text("Terminal too small: 80 x 25 needed, 60 x 20 now."));
+  demo.send("z");  // the program runs on meanwhile
+  demo.resize(80, 25);
+  EXPECT_TRUE(demo.wait_until([&] { return demo.row_text(5).rfind("KEY 122", 0) == 0; }))
+      << demo.screen_text();
+  EXPECT_EQ(demo.row_text(1).rfind("DEMO ÁÉŐŰ", 0), 0u);
+  demo.send("q");
+  EXPECT_EQ(demo.wait_exit(), 0);
+}
+
 TEST(Terminal, RefusesToRunWithoutATerminal) {
   std::string command = kDemo + " </dev/null >/dev/null 2>/dev/null";
   int status = std::system(command.c_str());

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -69,6 +70,12 @@ void PtySession::send(std::string_view bytes) {
 }
 
 void PtySession::signal(int sig) { kill(pid_, sig); }
+
+void PtySession::resize(int columns, int rows) {
+  winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+  ioctl(master_, TIOCSWINSZ, &size);
+  vterm_set_size(vt_, rows, columns);
+}
 
 void PtySession::pump(int timeout_ms) {
   pollfd fd{master_, POLLIN, 0};

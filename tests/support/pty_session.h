@@ -41,6 +41,8 @@ class PtySession {
   // Exit code of the program, 128 + signal for a killed one, -1 on time-out.
   int wait_exit(int timeout_ms = 5000);
   void signal(int sig);
+  // Resizes the terminal, as a user dragging its window does.
+  void resize(int columns, int rows);
 
   std::string row_text(int row) const;  // 1-based; empty cells as blanks
   std::string screen_text() const;      // all rows, each ended by "\n"
