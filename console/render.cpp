@@ -117,7 +117,8 @@ void Renderer::render(const Screen& screen, bool blink_visible, std::string& out
       shown = look;
       int terminal_column = (column - 1) * width + 1;
       move_to(row, terminal_column, out);
-      set_colours(look.fg, look.bg, out);
+      // A blank keeps the foreground in force rather than send a change nobody sees.
+      set_colours(look.blank() && fg_ >= 0 ? static_cast<uint8_t>(fg_) : look.fg, look.bg, out);
       append_utf8(out, glyph_of(look.code));
       if (width == 2) out += ' ';
       column_ = terminal_column + width;

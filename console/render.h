@@ -28,7 +28,12 @@ class Renderer {
     uint8_t code = 0;
     uint8_t fg = 0;
     uint8_t bg = 0;
-    bool operator==(const Look&) const = default;
+    // A blank shows only its background, so its foreground does not matter.
+    bool blank() const { return code == ' ' || code == 0; }
+    bool operator==(const Look& other) const {
+      if (blank() && other.blank()) return bg == other.bg;
+      return code == other.code && fg == other.fg && bg == other.bg;
+    }
   };
   static Look look_of(const Cell& cell, bool blink_visible);
   void move_to(int row, int column, std::string& out);
