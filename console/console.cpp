@@ -32,13 +32,27 @@ void sleep_until(const timespec& deadline) {
 
 }  // namespace
 
-void clear_screen() { screen_runtime().screen.clear(); }
-void goto_xy(int column, int row) { screen_runtime().screen.go_to(column, row); }
-int where_x() { return runtime().screen.cursor_column(); }
-int where_y() { return runtime().screen.cursor_row(); }
-void set_text_color(int colour) { runtime().screen.set_color(colour); }
-void set_text_background(int colour) { runtime().screen.set_background(colour); }
-void set_text_mode(int mode) { screen_runtime().screen.set_mode(mode); }
+void clear_screen() {
+  screen_runtime().screen.clear();
+}
+void goto_xy(int column, int row) {
+  screen_runtime().screen.go_to(column, row);
+}
+int where_x() {
+  return runtime().screen.cursor_column();
+}
+int where_y() {
+  return runtime().screen.cursor_row();
+}
+void set_text_color(int colour) {
+  runtime().screen.set_color(colour);
+}
+void set_text_background(int colour) {
+  runtime().screen.set_background(colour);
+}
+void set_text_mode(int mode) {
+  screen_runtime().screen.set_mode(mode);
+}
 
 void write_char(uint8_t code) {
   Runtime& rt = runtime();
@@ -56,7 +70,9 @@ void write_text(std::string_view text) {
   }
 }
 
-void write_int(long value) { write_text(std::to_string(value)); }
+void write_int(long value) {
+  write_text(std::to_string(value));
+}
 
 void write_line() {
   Runtime& rt = runtime();

@@ -8,6 +8,7 @@ namespace {
 
 // Glyph shown for each byte: the PC's graphic symbols for 1 to 31 and 127, a blank for 0,
 // ASCII for 32 to 126 and the Latin-2 code page for 128 to 255.
+// clang-format off
 constexpr std::array<char32_t, 256> kGlyphs = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -40,7 +41,9 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x00D3, 0x00DF, 0x00D4, 0x0143, 0x0144, 0x0148, 0x0160, 0x0161,
     0x0154, 0x00DA, 0x0155, 0x0170, 0x00FD, 0x00DD, 0x0163, 0x00B4,
     0x00AD, 0x02DD, 0x02DB, 0x02C7, 0x02D8, 0x00A7, 0x00F7, 0x00B8,
-    0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,};
+    0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,
+};
+// clang-format on
 
 struct ReverseTable {
   std::array<int16_t, 0x2600> code{};  // every code page letter lies below U+2600
@@ -58,7 +61,9 @@ const ReverseTable& reverse_table() {
 
 }  // namespace
 
-char32_t glyph_of(uint8_t code) { return kGlyphs[code]; }
+char32_t glyph_of(uint8_t code) {
+  return kGlyphs[code];
+}
 
 int cp852_of(char32_t codepoint) {
   if (codepoint >= reverse_table().code.size()) return -1;

@@ -9,7 +9,9 @@
 
 namespace con {
 
-FileBuffer::~FileBuffer() { close(); }
+FileBuffer::~FileBuffer() {
+  close();
+}
 
 void FileBuffer::attach(int fd, bool owned) {
   close();

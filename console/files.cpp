@@ -42,7 +42,9 @@ constexpr size_t kMaxNumberWord = 32;
 // The keyboard as a file ends where the user types Ctrl-D, as a terminal's input does.
 constexpr uint8_t kEndOfInputKey = 4;
 
-bool console_input_ended() { return peek_key() == kEndOfInputKey; }
+bool console_input_ended() {
+  return peek_key() == kEndOfInputKey;
+}
 
 void io_failure(int code, uint16_t call) {
   Runtime& rt = runtime();
@@ -63,21 +65,19 @@ bool parent_exists(const std::string& path) {
 
 int open_error(int error, const std::string& path, bool creating) {
   switch (error) {
-    case ENOENT:
-      return !creating && parent_exists(path) ? kFileNotFound : kPathNotFound;
+    case ENOENT: return !creating && parent_exists(path) ? kFileNotFound : kPathNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP:
-      return kPathNotFound;
+    case ELOOP: return kPathNotFound;
     case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    default:
-      return kAccessDenied;
+    case ENFILE: return kTooManyOpenFiles;
+    default: return kAccessDenied;
   }
 }
 
-void register_open(ByteFile& f) { runtime().open_files.push_back(&f); }
+void register_open(ByteFile& f) {
+  runtime().open_files.push_back(&f);
+}
 
 void unregister(ByteFile& f) {
   auto& files = runtime().open_files;
@@ -259,8 +259,12 @@ void assign_file(ByteFile& f, std::string_view name) {
   f.assigned = true;
 }
 
-void reset_file(ByteFile& f) { open_file(f, false); }
-void rewrite_file(ByteFile& f) { open_file(f, true); }
+void reset_file(ByteFile& f) {
+  open_file(f, false);
+}
+void rewrite_file(ByteFile& f) {
+  open_file(f, true);
+}
 
 namespace detail {
 
@@ -309,7 +313,9 @@ void close_file(ByteFile& f) {
   if (error != 0) io_failure(kDiskWrite, kCallClose);
 }
 
-void set_io_checks(bool on) { runtime().io_checks = on; }
+void set_io_checks(bool on) {
+  runtime().io_checks = on;
+}
 
 int io_result() {
   Runtime& rt = runtime();
@@ -336,7 +342,9 @@ TextFile& open_printer() {
   return printer;
 }
 
-void write_char(TextFile& f, uint8_t byte) { write_printer_byte(f, byte); }
+void write_char(TextFile& f, uint8_t byte) {
+  write_printer_byte(f, byte);
+}
 
 void write_text(TextFile& f, std::string_view text) {
   for (char ch : text) write_printer_byte(f, static_cast<uint8_t>(ch));
@@ -362,7 +370,8 @@ int16_t read_int() {
     if (start == line->size()) continue;  // a blank line: go on reading
     size_t end = start;
     while (end < line->size() && static_cast<uint8_t>((*line)[end]) > ' ') ++end;
-    std::optional<int32_t> value = parse_integer(std::string_view(*line).substr(start, end - start));
+    std::optional<int32_t> value =
+        parse_integer(std::string_view(*line).substr(start, end - start));
     if (!value) run_time_error(kInvalidNumber, kCallReadInt);
     return static_cast<int16_t>(static_cast<uint16_t>(*value & 0xFFFF));
   }

@@ -59,7 +59,9 @@ inline uint8_t read_byte(ByteFile& f) {
   return f.io && f.io->has_unread() ? f.io->take_unread() : detail::read_byte_unbuffered(f);
 }
 // True when no byte is left.
-inline bool eof(ByteFile& f) { return f.io && f.io->has_unread() ? false : detail::eof_unbuffered(f); }
+inline bool eof(ByteFile& f) {
+  return f.io && f.io->has_unread() ? false : detail::eof_unbuffered(f);
+}
 
 // While off, a failing operation leaves its code for io_result instead of stopping.
 void set_io_checks(bool on);

@@ -49,14 +49,24 @@ uint8_t letter_key(uint8_t final_byte) {
 // The key named by the number of a "CSI n ~" sequence, or 0.
 uint8_t tilde_key(int number) {
   switch (number) {
-    case 1: case 7: return kHome;
+    case 1:
+    case 7: return kHome;
     case 2: return kInsert;
     case 3: return kDel;
-    case 4: case 8: return kEnd;
+    case 4:
+    case 8: return kEnd;
     case 5: return kPageUp;
     case 6: return kPageDown;
-    case 11: case 12: case 13: case 14: case 15: return static_cast<uint8_t>(kF1 + number - 11);
-    case 17: case 18: case 19: case 20: case 21: return static_cast<uint8_t>(kF6 + number - 17);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return static_cast<uint8_t>(kF1 + number - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return static_cast<uint8_t>(kF6 + number - 17);
     default: return 0;
   }
 }

@@ -69,11 +69,19 @@ void Runtime::emergency_flush() {
   printer.out.emergency_flush();
 }
 
-Runtime& runtime() { return *g_current; }
-Runtime* current_runtime() { return g_current; }
+Runtime& runtime() {
+  return *g_current;
+}
+Runtime* current_runtime() {
+  return g_current;
+}
 
-RuntimeScope::RuntimeScope(Runtime& rt) : previous_(g_current) { g_current = &rt; }
-RuntimeScope::~RuntimeScope() { g_current = previous_; }
+RuntimeScope::RuntimeScope(Runtime& rt) : previous_(g_current) {
+  g_current = &rt;
+}
+RuntimeScope::~RuntimeScope() {
+  g_current = previous_;
+}
 
 void check_stop_signals() {
   if (int sig = g_termination_signal.exchange(0)) throw ProgramStop{128 + sig, sig};

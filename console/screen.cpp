@@ -44,17 +44,12 @@ void Screen::set_mode(int mode) {
 bool Screen::put(uint8_t code) {
   changed = true;
   switch (code) {
-    case kBell:
-      return true;
+    case kBell: return true;
     case kBackspace:
       if (column_ > 1) --column_;
       return false;
-    case kLineFeed:
-      advance_row();
-      return false;
-    case kCarriageReturn:
-      column_ = 1;
-      return false;
+    case kLineFeed: advance_row(); return false;
+    case kCarriageReturn: column_ = 1; return false;
     default:
       cells_[row_ - 1][column_ - 1] = Cell{code, attr_};
       if (++column_ > columns_) new_line();

@@ -48,7 +48,9 @@ void wake_waiter() {
   }
 }
 
-int wake_fd() { return g_wake_pipe[0]; }
+int wake_fd() {
+  return g_wake_pipe[0];
+}
 
 void drain_wakeups() {
   char drain[64];

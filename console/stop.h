@@ -13,7 +13,7 @@ struct ProgramStop {
 
 // Raised by signal handlers; nothing else happens inside them.
 extern std::atomic<int> g_termination_signal;  // SIGTERM or SIGHUP
-extern std::atomic<bool> g_break_signal;         // SIGINT
+extern std::atomic<bool> g_break_signal;       // SIGINT
 
 // Throws the stop a pending termination signal asks for.
 void check_stop_signals();

@@ -52,7 +52,8 @@ void on_suspend(int) {
 void on_crash(int sig) {
   if (Runtime* rt = current_runtime()) rt->emergency_flush();
   if (g_terminal_raw) {
-    [[maybe_unused]] ssize_t n = ::write(g_terminal_fd, kEmergencyRestore, sizeof kEmergencyRestore - 1);
+    [[maybe_unused]] ssize_t n =
+        ::write(g_terminal_fd, kEmergencyRestore, sizeof kEmergencyRestore - 1);
     ::tcsetattr(g_terminal_fd, TCSANOW, &g_saved_termios);
   }
   ::signal(sig, SIG_DFL);
@@ -86,11 +87,10 @@ void install_terminal_handlers() {
 }
 
 TerminalPlatform::TerminalPlatform(int input_fd, int output_fd)
-    : in_(input_fd),
-      out_(output_fd),
-      renderer_([] {
+    : in_(input_fd), out_(output_fd), renderer_([] {
         const char* depth = std::getenv("COLORTERM");
-        bool truecolor = depth && (!std::strcmp(depth, "truecolor") || !std::strcmp(depth, "24bit"));
+        bool truecolor =
+            depth && (!std::strcmp(depth, "truecolor") || !std::strcmp(depth, "24bit"));
         return truecolor ? ColourDepth::truecolor : ColourDepth::standard16;
       }()) {
   ::tcgetattr(in_, &saved_);
@@ -100,7 +100,9 @@ TerminalPlatform::TerminalPlatform(int input_fd, int output_fd)
   read_size();
 }
 
-TerminalPlatform::~TerminalPlatform() { restore(); }
+TerminalPlatform::~TerminalPlatform() {
+  restore();
+}
 
 void TerminalPlatform::enter_raw_mode() {
   termios raw = saved_;
@@ -140,7 +142,9 @@ void TerminalPlatform::restore_modes() {
   g_terminal_raw = false;
 }
 
-int64_t TerminalPlatform::now_us() { return monotonic_ns() / 1000; }
+int64_t TerminalPlatform::now_us() {
+  return monotonic_ns() / 1000;
+}
 
 void TerminalPlatform::read_size() {
   winsize ws{};
@@ -222,10 +226,13 @@ void TerminalPlatform::wait(KeySink& sink, int64_t deadline_us) {
     last_look_ms_ = now_ms;
 
     int64_t wake_at = deadline_us;
-    auto earlier = [&wake_at](int64_t at) { wake_at = wake_at == kForever ? at : std::min(wake_at, at); };
+    auto earlier = [&wake_at](int64_t at) {
+      wake_at = wake_at == kForever ? at : std::min(wake_at, at);
+    };
     if (auto pending = decoder_.deadline()) earlier(*pending * kMicrosecondsPerMs);
     const bool blinking = renderer_.shows_blink() && !too_small_;
-    if (blinking) earlier((now_ms / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs * kMicrosecondsPerMs);
+    if (blinking)
+      earlier((now_ms / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs * kMicrosecondsPerMs);
     timespec timeout{};
     if (wake_at != kForever) {
       int64_t left = std::max<int64_t>(0, wake_at - now);
@@ -234,14 +241,16 @@ void TerminalPlatform::wait(KeySink& sink, int64_t deadline_us) {
     }
 
     pollfd fds[2] = {{in_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
-    int ready = ::ppoll(fds, wake_fd() >= 0 ? 2 : 1, wake_at == kForever ? nullptr : &timeout, nullptr);
+    int ready =
+        ::ppoll(fds, wake_fd() >= 0 ? 2 : 1, wake_at == kForever ? nullptr : &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return;
     if (ready > 0 && (fds[1].revents & POLLIN)) handle_wakeups(counted);
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char bytes[256];
       ssize_t n = ::read(in_, bytes, sizeof bytes);
       if (n > 0) {
-        decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)), now_us() / kMicrosecondsPerMs, counted);
+        decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)),
+                      now_us() / kMicrosecondsPerMs, counted);
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         g_termination_signal = SIGHUP;  // the terminal is gone
       }
@@ -260,7 +269,9 @@ void TerminalPlatform::set_tone(int hz) {
   if (speaker_) speaker_->set_tone(hz, monotonic_ns());
 }
 
-void TerminalPlatform::bell() { write_out(std::string(kBell)); }
+void TerminalPlatform::bell() {
+  write_out(std::string(kBell));
+}
 
 uint32_t TerminalPlatform::time_of_day_seed() {
   // Hours, minutes, seconds and hundredths, packed as the PC's clock gives them.
@@ -269,8 +280,9 @@ uint32_t TerminalPlatform::time_of_day_seed() {
   tm local;
   localtime_r(&ts.tv_sec, &local);
   uint32_t hundredths = static_cast<uint32_t>(ts.tv_nsec / 10000000);
-  return (static_cast<uint32_t>(local.tm_hour) << 24) | (static_cast<uint32_t>(local.tm_min) << 16) |
-         (static_cast<uint32_t>(local.tm_sec) << 8) | hundredths;
+  return (static_cast<uint32_t>(local.tm_hour) << 24) |
+         (static_cast<uint32_t>(local.tm_min) << 16) | (static_cast<uint32_t>(local.tm_sec) << 8) |
+         hundredths;
 }
 
 }  // namespace con

@@ -1,7 +1,8 @@
 // The console operations through the virtual-time back end.
+#include "console/console.h"
+
 #include <gtest/gtest.h>
 
-#include "console/console.h"
 #include "console/files.h"
 #include "support/virtual_run.h"
 

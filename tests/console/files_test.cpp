@@ -1,4 +1,6 @@
 // Byte files, line input, the printer and the run-time error stop, on real host files.
+#include "console/files.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -10,7 +12,6 @@
 #include <fstream>
 
 #include "console/console.h"
-#include "console/files.h"
 #include "support/fresh_directory.h"
 #include "support/virtual_run.h"
 
@@ -48,10 +49,14 @@ TEST_F(Files, OpenErrorsFromRealSituations) {
     const char* name;
     int code;
   } cases[] = {
-      {reset_file, "missing", 2},          {reset_file, "no/such/dir/file", 3},
-      {reset_file, "present/below", 3},    {reset_file, "folder", 5},
-      {rewrite_file, "no/such/dir/file", 3}, {rewrite_file, "folder", 5},
-      {reset_file, "present", 0},          {rewrite_file, "new", 0},
+      {reset_file, "missing", 2},
+      {reset_file, "no/such/dir/file", 3},
+      {reset_file, "present/below", 3},
+      {reset_file, "folder", 5},
+      {rewrite_file, "no/such/dir/file", 3},
+      {rewrite_file, "folder", 5},
+      {reset_file, "present", 0},
+      {rewrite_file, "new", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(open_with(c.open, c.name).exit_code, c.code) << c.name;
 }
@@ -127,16 +132,22 @@ TEST_F(Files, StopsOnReadPastTheEndWithTheMessage) {
 
 TEST_F(Files, UnassignedAndUnopenedFiles) {
   VirtualRun run;
-  EXPECT_EQ(run.plain_streams().run([] {
-    ByteFile f;
-    reset_file(f);
-  }).exit_code, 102);
+  EXPECT_EQ(run.plain_streams()
+                .run([] {
+                  ByteFile f;
+                  reset_file(f);
+                })
+                .exit_code,
+            102);
   VirtualRun again;
-  EXPECT_EQ(again.plain_streams().run([] {
-    ByteFile f;
-    assign_file(f, "x");
-    close_file(f);
-  }).exit_code, 103);
+  EXPECT_EQ(again.plain_streams()
+                .run([] {
+                  ByteFile f;
+                  assign_file(f, "x");
+                  close_file(f);
+                })
+                .exit_code,
+            103);
 }
 
 TEST_F(Files, FullDiskGives101AndKeepsWhatWasWritten) {
@@ -174,11 +185,13 @@ TEST_F(Files, TooManyOpenFilesGives4) {
     setrlimit(RLIMIT_NOFILE, &limit);
     while (dup(0) >= 0) {
     }
-    _exit(run.plain_streams().run([] {
-      ByteFile f;
-      assign_file(f, "f");
-      reset_file(f);
-    }).exit_code);
+    _exit(run.plain_streams()
+              .run([] {
+                ByteFile f;
+                assign_file(f, "f");
+                reset_file(f);
+              })
+              .exit_code);
   }
   int status;
   waitpid(child, &status, 0);
@@ -269,10 +282,10 @@ TEST(LineInput, ReadIntTable) {
       {"$1F\n", 31},
       {"$ff\n", 255},
       {"\n\n  \n7\n", 7},
-      {"65636\n", 100},             // cut to 16 bits
-      {"40000\n", 40000 - 65536},   // signed
+      {"65636\n", 100},            // cut to 16 bits
+      {"40000\n", 40000 - 65536},  // signed
       {"2147483647\n", -1},
-      {"2147483648\n", -1000000},   // beyond 32 bits
+      {"2147483648\n", -1000000},  // beyond 32 bits
       {"-2147483648\n", 0},
       {"$FFFFFFFF\n", -1},
       {"$100000000\n", -1000000},
@@ -281,7 +294,7 @@ TEST(LineInput, ReadIntTable) {
       {"-\n", -1000000},
       {"abc\n", -1000000},
       {std::string(33, '1') + "\n", -1000000},
-      {"", 0},                       // end of input
+      {"", 0},  // end of input
       {"\n \n", 0},
   };
   for (const Case& c : cases) {

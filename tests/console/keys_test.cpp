@@ -1,10 +1,10 @@
 // The key decoder: terminal bytes and the time they came in, PC key codes out.
+#include "console/keys.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
-
-#include "console/keys.h"
 
 namespace con {
 namespace {
@@ -47,7 +47,8 @@ TEST(KeyDecoder, Table) {
       {"insert delete", "\x1b[2~\x1b[3~", {0, 82, 0, 83}},
       {"page up down", "\x1b[5~\x1b[6~", {0, 73, 0, 81}},
       {"F1 to F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0, 59, 0, 60, 0, 61, 0, 62}},
-      {"F5 to F10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+      {"F5 to F10",
+       "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
        {0, 63, 0, 64, 0, 65, 0, 66, 0, 67, 0, 68}},
       {"F1 with Shift", "\x1b[1;2P", {0, 59}},
       {"console F1", "\x1b[[A", {0, 59}},

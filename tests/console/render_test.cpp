@@ -1,9 +1,10 @@
 // The renderer's bytes, fed to a real terminal emulator, show the screen model.
+#include "console/render.h"
+
 #include <gtest/gtest.h>
 #include <vterm.h>
 
 #include "console/cp852.h"
-#include "console/render.h"
 #include "console/screen.h"
 
 namespace con {
@@ -141,7 +142,8 @@ TEST(Renderer, BlinkingCellsHideOnTheOffPhase) {
   term.feed(on);
   EXPECT_EQ(term.rgb(term.cell(3, 3).fg), term.rgb(term.cell(4, 3).fg)) << "shown light grey";
   term.feed(off);
-  EXPECT_EQ(term.rgb(term.cell(3, 3).fg), term.rgb(term.cell(3, 3).bg)) << "hidden in its background";
+  EXPECT_EQ(term.rgb(term.cell(3, 3).fg), term.rgb(term.cell(3, 3).bg))
+      << "hidden in its background";
 }
 
 TEST(Renderer, NarrowModeCellsAreTwoColumnsWide) {

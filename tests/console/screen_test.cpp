@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "console/screen.h"
+
+#include <gtest/gtest.h>
 
 namespace con {
 namespace {
@@ -38,8 +38,8 @@ TEST(Screen, ControlCodes) {
     int want_column, want_row;
     bool bell;
   } cases[] = {
-      {5, 5, 7, 5, 5, true},    {5, 5, 8, 4, 5, false},   {1, 5, 8, 1, 5, false},
-      {5, 5, 10, 5, 6, false},  {5, 5, 13, 1, 5, false},  {5, 25, 10, 5, 25, false},
+      {5, 5, 7, 5, 5, true},   {5, 5, 8, 4, 5, false},  {1, 5, 8, 1, 5, false},
+      {5, 5, 10, 5, 6, false}, {5, 5, 13, 1, 5, false}, {5, 25, 10, 5, 25, false},
   };
   for (const Case& c : cases) {
     Screen s;

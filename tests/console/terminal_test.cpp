@@ -43,9 +43,8 @@ TEST(Terminal, KeysArriveAsPcCodes) {
   struct Case {
     const char* bytes;
     const char* shown;
-  } cases[] = {{"\x1b[A", "KEY 72"}, {"\x1bOD", "KEY 75"}, {"\r", "KEY 13"},
-               {"\x7f", "KEY 8"},    {"ő", "KEY 139"},     {"\x1b", "KEY 27"},
-               {"\x1b[15~", "KEY 63"}};
+  } cases[] = {{"\x1b[A", "KEY 72"}, {"\x1bOD", "KEY 75"}, {"\r", "KEY 13"},      {"\x7f", "KEY 8"},
+               {"ő", "KEY 139"},     {"\x1b", "KEY 27"},   {"\x1b[15~", "KEY 63"}};
   for (const Case& c : cases) {
     demo.send(c.bytes);
     EXPECT_TRUE(demo.wait_until([&] { return demo.row_text(5).rfind(c.shown, 0) == 0; }, 3000))

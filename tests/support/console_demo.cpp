@@ -65,4 +65,6 @@ void demo() {
 
 }  // namespace
 
-int main() { return con::run_screen_program("console_demo", demo); }
+int main() {
+  return con::run_screen_program("console_demo", demo);
+}

@@ -69,7 +69,9 @@ void PtySession::send(std::string_view bytes) {
   [[maybe_unused]] ssize_t n = write(master_, bytes.data(), bytes.size());
 }
 
-void PtySession::signal(int sig) { kill(pid_, sig); }
+void PtySession::signal(int sig) {
+  kill(pid_, sig);
+}
 
 void PtySession::resize(int columns, int rows) {
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};

@@ -16,7 +16,7 @@ struct VTermScreen;
 namespace con::testing {
 
 struct TerminalCell {
-  std::string text;  // UTF-8, "" for an empty cell
+  std::string text;   // UTF-8, "" for an empty cell
   int fg_index = -1;  // palette index, -1 for the default or a direct colour
   int bg_index = -1;
   uint32_t fg_rgb = 0;  // 0xRRGGBB

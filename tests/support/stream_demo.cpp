@@ -14,4 +14,6 @@ void demo() {
 
 }  // namespace
 
-int main() { return con::run_stream_program(demo); }
+int main() {
+  return con::run_stream_program(demo);
+}

@@ -103,7 +103,9 @@ VirtualRun& VirtualRun::key(uint8_t code) {
   return *this;
 }
 
-VirtualRun& VirtualRun::extended(uint8_t scan) { return key(0).key(scan); }
+VirtualRun& VirtualRun::extended(uint8_t scan) {
+  return key(0).key(scan);
+}
 
 VirtualRun& VirtualRun::ctrl_break() {
   platform_.script.push_back({script_time_, VirtualPlatform::kBreak});
@@ -165,18 +167,27 @@ RunResult VirtualRun::run(void (*program)()) {
   return result;
 }
 
-const Screen& VirtualRun::screen() const { return runtime_->screen; }
+const Screen& VirtualRun::screen() const {
+  return runtime_->screen;
+}
 
 std::string VirtualRun::text_at(int column, int row, int length) const {
   std::string text;
-  for (int c = column; c < column + length; ++c) append_utf8(text, glyph_of(screen().at(c, row).code));
+  for (int c = column; c < column + length; ++c)
+    append_utf8(text, glyph_of(screen().at(c, row).code));
   return text;
 }
 
-std::string VirtualRun::row_text(int row) const { return text_at(1, row, screen().columns()); }
+std::string VirtualRun::row_text(int row) const {
+  return text_at(1, row, screen().columns());
+}
 
-std::string VirtualRun::printer() const { return contents(printer_fd_); }
-std::string VirtualRun::output() const { return contents(output_fd_); }
+std::string VirtualRun::printer() const {
+  return contents(printer_fd_);
+}
+std::string VirtualRun::output() const {
+  return contents(output_fd_);
+}
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
