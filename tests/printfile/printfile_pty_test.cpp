@@ -1,8 +1,6 @@
 // The built program on a pseudo-terminal: one file printed from the title to the exit.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
 #include "support/fresh_directory.h"

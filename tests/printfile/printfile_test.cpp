@@ -2,10 +2,7 @@
 #include "printfile/printfile.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -44,9 +41,6 @@ class PrintfileTest : public con::testing::InFreshDirectory {
     EXPECT_EQ(r.exit_code, 0);
     return run.printer();
   }
-
-  std::string dir_;
-  std::string previous_;
 };
 
 std::string repeat(char ch, int count) {
