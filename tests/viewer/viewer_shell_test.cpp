@@ -48,6 +48,17 @@ TEST_F(ViewerTest, TitleDropsKeysTypedBeforeItAndTheMainMenuTakesKeysTypedAhead)
   EXPECT_EQ(run.text_at(10, 10, 51), kPrompt);
 }
 
+// Only the title and the display menu drop keys typed ahead: typed in one go after the title, the
+// choice and the path are all taken.
+TEST_F(ViewerTest, MainMenuAndPromptTakeKeysTypedAhead) {
+  write_file("f", "A");
+  VirtualRun run;
+  run.at(100).key('x');
+  run.at(200).key('2').type("f").key(con::kKeyEnter);
+  EXPECT_EQ(run.run(viewer_main).exit_code, 0);
+  EXPECT_EQ(run.printer(), "File name: f\r\n 41,");
+}
+
 TEST_F(ViewerTest, DisplayMenuDropsKeysTypedAhead) {
   VirtualRun run;
   run.at(100).key('x');
