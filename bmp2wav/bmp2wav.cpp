@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "wav2bmp/converter_steps.h"
 #include "wav2bmp/picture_layout.h"
 
 namespace bmp2wav {
@@ -27,30 +28,14 @@ struct Converter {
   con::ByteFile destination;
 };
 
-void say(std::string_view utf8) {
-  con::write_line(con::cp852(utf8));
-}
-
 void ask_names(Converter& c) {
-  say(".BMP file .WAV -vá alakítása");
-  say("Írja be a forrás file nevét! (átalakítandó)");
-  c.source_name = con::read_line();
-  say("Írja be a cél file nevét! (írandó)");
-  c.destination_name = con::read_line();
+  converter::ask_file_names(".BMP file .WAV -vá alakítása", c.source_name, c.destination_name);
   con::write_line();
 }
 
 void copy_template(Converter& c) {
-  say("searching file: ures.wav");
-  con::assign_file(c.template_file, kTemplateName);
-  con::reset_file(c.template_file);
-  say("writing destination file...");
-  con::assign_file(c.destination, c.destination_name);
-  con::rewrite_file(c.destination);
-  for (int i = 0; i < kSoundHeaderBytes; ++i) {
-    con::write_byte(c.destination, con::read_byte(c.template_file));
-  }
-  con::close_file(c.template_file);
+  converter::copy_template(c.template_file, kTemplateName, c.destination, c.destination_name,
+                           kSoundHeaderBytes);
 }
 
 void skip_bytes(con::ByteFile& f, int count) {

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/files.h"
+#include "wav2bmp/converter_steps.h"
 #include "wav2bmp/picture_layout.h"
 
 namespace wav2bmp {
@@ -27,32 +28,16 @@ struct Plotter {
   con::ByteFile destination;
 };
 
-void say(std::string_view utf8) {
-  con::write_line(con::cp852(utf8));
-}
-
 void ask_names(Plotter& p) {
-  say(".WAV file .BMP -vé alakítása");
-  say("Írja be a forrás file nevét! (átalakítandó)");
-  p.source_name = con::read_line();
-  say("Írja be a cél file nevét! (írandó)");
-  p.destination_name = con::read_line();
-  say("írja be hány byte-ot olvasson előre! (előolvasás)");
+  converter::ask_file_names(".WAV file .BMP -vé alakítása", p.source_name, p.destination_name);
+  converter::say("írja be hány byte-ot olvasson előre! (előolvasás)");
   p.pre_read = con::read_int();
   con::write_line();
 }
 
 void copy_template(Plotter& p) {
-  say("searching file: ures.bmp");
-  con::assign_file(p.template_file, kTemplateName);
-  con::reset_file(p.template_file);
-  say("writing destination file...");
-  con::assign_file(p.destination, p.destination_name);
-  con::rewrite_file(p.destination);
-  for (int i = 0; i < kHeaderBytes; ++i) {
-    con::write_byte(p.destination, con::read_byte(p.template_file));
-  }
-  con::close_file(p.template_file);
+  converter::copy_template(p.template_file, kTemplateName, p.destination, p.destination_name,
+                           kHeaderBytes);
 }
 
 void skip_pre_read(Plotter& p) {

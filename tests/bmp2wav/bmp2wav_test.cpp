@@ -141,10 +141,7 @@ TEST_F(Converter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
     RunResult r = run.plain_streams().input(c.answers).run(bmp2wav::bmp2wav_main);
 
     EXPECT_EQ(r.exit_code, c.code);
-    char error_line[32];
-    std::snprintf(error_line, sizeof error_line, "Runtime error %03d at ", c.code);
-    EXPECT_EQ(run.output().substr(0, c.said.size()), c.said);
-    EXPECT_EQ(run.output().substr(c.said.size(), 21), error_line);
+    expect_stopped_after(run.output(), c.said, c.code);
     if (c.destination) {
       EXPECT_EQ(read_file("hang.wav"), *c.destination);
     } else {

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -29,7 +30,6 @@ constexpr const char* kPython = "/usr/bin/python3";
 
 class ConverterTest : public con::testing::InFreshDirectory {
  protected:
-
   // The template as shipped beside the binaries, copied into the test's directory.
   static std::string install_template(const std::string& name) {
     std::string bytes = read_file(std::string(TEXTSUITE_BIN_DIR) + "/" + name);
@@ -39,7 +39,6 @@ class ConverterTest : public con::testing::InFreshDirectory {
   }
 
   static bool exists(const std::string& path) { return std::filesystem::exists(path); }
-
 };
 
 inline std::string random_bytes(size_t count, uint32_t seed) {
@@ -57,6 +56,14 @@ inline std::string python_missing(bool with_pil) {
     return "Python's PIL is not installed (Debian package python3-pil, see tools/setup)";
   }
   return "";
+}
+
+// The run said `said`, then its run-time error line for `code`.
+inline void expect_stopped_after(const std::string& output, const std::string& said, int code) {
+  char error_line[32];
+  std::snprintf(error_line, sizeof error_line, "Runtime error %03d at ", code);
+  EXPECT_EQ(output.substr(0, said.size()), said);
+  EXPECT_EQ(output.substr(said.size(), 21), error_line);
 }
 
 inline int run_python(const std::string& script) {
