@@ -100,12 +100,8 @@ void shooter_main() {
   for (;;) {
     draw_menu();
     switch (choose_menu_item()) {
-      case kNewGameMarker:
-        play_game(game);
-        break;
-      case kExitMarker:
-        clear_to_white_on_black();
-        con::halt(0);
+      case kNewGameMarker: play_game(game); break;
+      case kExitMarker: clear_to_white_on_black(); con::halt(0);
       default:  // "REKORDOK" and "FILE" leave the menu standing
         con::halt(0);
     }

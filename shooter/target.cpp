@@ -86,21 +86,16 @@ void draw_shape(Shape shape, int t) {
         write_at(column, kTargetMiddleRow, kBlock);
       }
       break;
-    case Shape::cell:
-      write_at(t, kTargetTopRow, kBlock);
-      break;
+    case Shape::cell: write_at(t, kTargetTopRow, kBlock); break;
   }
 }
 
 // Hit exactly when the shot's column is one of the target's columns.
 bool shape_covers(Shape shape, int t, int column) {
   switch (shape) {
-    case Shape::ring:
-      return column >= t - 1 && column <= t + 1;
-    case Shape::block:
-      return column == t || column == t + 1;
-    case Shape::cell:
-      return column == t;
+    case Shape::ring: return column >= t - 1 && column <= t + 1;
+    case Shape::block: return column == t || column == t + 1;
+    case Shape::cell: return column == t;
   }
   return false;
 }

@@ -192,7 +192,7 @@ TEST(Round, EscapeDuringThePauseOnlyResumes) {
   VirtualRun run;
   run.record_frames();
   pause_in_pass(run, [](VirtualRun& r) { r.key(kKeySpace).key(kKeyEscape); });
-  EXPECT_EQ(run.text_at(10, 10, 14), "SZÜNET / PAUSE");  // paused again in pass 3
+  EXPECT_EQ(run.text_at(10, 10, 14), "SZÜNET / PAUSE");  // paused again in pass 2
   // Between the two pauses the words were blanked.
   bool blanked = false;
   for (const auto& frame : run.frames()) {
