@@ -59,6 +59,40 @@ TEST_F(DrawTest, MainMenuWaitsForADigitFromOneToSix) {
   EXPECT_EQ(run.text_at(12, 14, 10), "4: KILÉPÉS");  // left on the screen
 }
 
+// Each screen hands the next one back to the loop of draw_main instead of calling it, so going
+// round the menus never nests calls: a screen that ran the next itself would take the keys meant
+// for the screens after it.
+TEST_F(DrawTest, EveryScreenHandsTheNextBackToTheLoop) {
+  static std::vector<View> next;
+  next.clear();
+  VirtualRun run;
+  keys(run,
+       "x"
+       "1a.pic\r"
+       "2a.pic\r"
+       "356"
+       "1a.pic\r"
+       "2b.flm\r"
+       "123");
+  RunResult r = run.run([] {
+    DrawState d;
+    for (void (*screen)(DrawState&) :
+         {show_title, main_menu, main_menu, main_menu, main_menu, main_menu, film_menu, film_menu,
+          frame_menu, frame_menu, frame_menu}) {
+      screen(d);
+      next.push_back(d.view);
+    }
+  });
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_FALSE(r.stalled);
+  const std::vector<View> expected = {
+      View::picture_editing, View::picture_editing, View::picture_editing, View::picture_editing,
+      View::picture_editing, View::film_menu,       View::film_menu,       View::frame_editing,
+      View::frame_editing,   View::frame_editing,   View::film_menu,
+  };
+  EXPECT_EQ(next, expected);
+}
+
 // Any byte value goes to the file and back; the file is exactly 1920 bytes, overwritten
 // without a question; only the first 1920 bytes of a longer file are read.
 TEST_F(DrawTest, PictureLoadsAndSavesEveryByteUnchanged) {
@@ -149,6 +183,7 @@ TEST_F(DrawTest, FileFailuresStopWithTheirRunTimeError) {
       {"loading a file one byte short", load_from("short.pic"), 100},
       {"saving into a missing directory", save_as("nowhere/a.pic"), 3},
       {"saving over a directory", save_as("folder"), 5},
+      {"saving to a full disk", save_as("/dev/full"), 101},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
