@@ -62,13 +62,10 @@ void film_menu(DrawState& d) {
   show_menu(kFilmMenuItems);
   read_choice(d, '1', '4');
   switch (d.last_key) {
-    case '1':
-      return show_film(d);
-    case '2':
-      return make_film(d);
+    case '1': return show_film(d);
+    case '2': return make_film(d);
     case '3':  // mending an old film: nothing more than leaving
-    case '4':
-      con::halt(0);
+    case '4': con::halt(0);
   }
 }
 

@@ -55,16 +55,11 @@ void main_menu(DrawState& d) {
   }
   read_choice(d, '1', '6');
   switch (d.last_key) {
-    case '1':
-      return save_picture(d);
-    case '2':
-      return load_picture(d);
-    case '3':
-      return new_picture(d);
-    case '4':
-      con::halt(0);
-    case '5':
-      return resume_editing(d);
+    case '1': return save_picture(d);
+    case '2': return load_picture(d);
+    case '3': return new_picture(d);
+    case '4': con::halt(0);
+    case '5': return resume_editing(d);
     case '6':
       d.view = View::film_menu;  // the picture is given up: films reuse the canvas
       return;

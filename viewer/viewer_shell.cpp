@@ -70,14 +70,10 @@ void open_viewed_file(Viewer& v) {
 void show_viewed_file(Viewer& v) {
   con::clear_screen();
   switch (v.view_mode) {
-    case ViewMode::decimal_dump:
-      return show_decimal_dump(v);
-    case ViewMode::hex_dump:
-      return show_hex_dump(v);
-    case ViewMode::character_dump:
-      return show_character_dump(v);
-    case ViewMode::printed_listing:
-      return print_hex_listing(v);
+    case ViewMode::decimal_dump: return show_decimal_dump(v);
+    case ViewMode::hex_dump: return show_hex_dump(v);
+    case ViewMode::character_dump: return show_character_dump(v);
+    case ViewMode::printed_listing: return print_hex_listing(v);
   }
 }
 

@@ -29,20 +29,11 @@ using DrawTest = con::testing::InFreshDirectory;
 inline VirtualRun& keys(VirtualRun& run, std::string_view script) {
   for (char ch : con::cp852(script)) {
     switch (ch) {
-      case '^':
-        run.extended(con::kScanUp);
-        break;
-      case '_':
-        run.extended(con::kScanDown);
-        break;
-      case '<':
-        run.extended(con::kScanLeft);
-        break;
-      case '>':
-        run.extended(con::kScanRight);
-        break;
-      default:
-        run.key(static_cast<uint8_t>(ch));
+      case '^': run.extended(con::kScanUp); break;
+      case '_': run.extended(con::kScanDown); break;
+      case '<': run.extended(con::kScanLeft); break;
+      case '>': run.extended(con::kScanRight); break;
+      default: run.key(static_cast<uint8_t>(ch));
     }
   }
   return run;
