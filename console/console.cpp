@@ -13,11 +13,20 @@ namespace {
 constexpr int kLowestTone = 18;  // the timer cannot divide down to these
 constexpr uint32_t kRandomFactor = 134775813;
 constexpr int64_t kMicrosecondsPerMs = 1000;
+// A wake-up later than this means the program was held up (a busy host, a suspend): its clock
+// starts again from the host's rather than hurry to catch up.
+constexpr int64_t kLargestLatenessUs = 20 * kMicrosecondsPerMs;
 
 Runtime& screen_runtime() {
   Runtime& rt = runtime();
   check_break();
   return rt;
+}
+
+// The program's clock: the host's, less how late the last delay woke. Delays in a row keep
+// their sum, and a tone change is stamped where the delays before it put it.
+int64_t program_now_us(Runtime& rt) {
+  return rt.platform->now_us() - rt.lateness_us;
 }
 
 void write_to_output(std::string_view text) {
@@ -108,6 +117,7 @@ uint8_t peek_key() {
       rt.platform->wait(rt, Platform::kForever);
       check_break();
     }
+    rt.lateness_us = 0;
   }
   return rt.keys.front();
 }
@@ -129,6 +139,7 @@ bool wait_for_key(int ms) {
     rt.present();
     rt.platform->wait(rt, rt.platform->now_us() + ms * kMicrosecondsPerMs);
     check_break();
+    rt.lateness_us = 0;
   }
   return !rt.keys.empty();
 }
@@ -136,12 +147,12 @@ bool wait_for_key(int ms) {
 void tone_on(int hz) {
   Runtime& rt = runtime();
   if (hz <= kLowestTone || !rt.platform) return;
-  rt.platform->set_tone(hz);
+  rt.platform->set_tone(hz, program_now_us(rt));
 }
 
 void tone_off() {
   Runtime& rt = runtime();
-  if (rt.platform) rt.platform->set_tone(0);
+  if (rt.platform) rt.platform->set_tone(0, program_now_us(rt));
 }
 
 void delay_ms(int ms) {
@@ -157,11 +168,13 @@ void delay_ms(int ms) {
     return sleep_until(deadline);
   }
   rt.present();
-  const int64_t deadline = rt.platform->now_us() + ms * kMicrosecondsPerMs;
+  const int64_t deadline = program_now_us(rt) + ms * kMicrosecondsPerMs;
   while (rt.platform->now_us() < deadline) {
     rt.platform->wait(rt, deadline);
     check_stop_signals();
   }
+  rt.lateness_us = rt.platform->now_us() - deadline;
+  if (rt.lateness_us > kLargestLatenessUs) rt.lateness_us = 0;
 }
 
 void randomize() {

@@ -30,8 +30,9 @@ class Platform {
   // Delivers the keys typed by now; waits until one arrives or the clock reaches deadline_us
   // (kForever: no deadline; a deadline already passed: no wait).
   virtual void wait(KeySink& sink, int64_t deadline_us) = 0;
-  // The speaker: a square wave of hz, or silence for 0.
-  virtual void set_tone(int hz) = 0;
+  // The speaker from at_us on (a moment just past, on this clock): a square wave of hz, or
+  // silence for 0.
+  virtual void set_tone(int hz, int64_t at_us) = 0;
   virtual void bell() = 0;
   // Seed for the random generator, from the time of day.
   virtual uint32_t time_of_day_seed() = 0;

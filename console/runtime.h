@@ -50,6 +50,8 @@ class Runtime : public KeySink {
   std::deque<uint8_t> keys;
   bool break_pending = false;
   uint32_t seed = 0;
+  // How late the last delay woke: the host's clock runs this far ahead of the program's.
+  int64_t lateness_us = 0;
   int pending_io = 0;
   bool io_checks = true;
   FileBuffer input;

@@ -112,7 +112,7 @@ void TerminalPlatform::enter_raw_mode() {
   raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);  // ISIG stays: Ctrl-C and Ctrl-Z arrive as signals
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  ::tcsetattr(in_, TCSAFLUSH, &raw);
+  ::tcsetattr(in_, TCSADRAIN, &raw);  // keys typed ahead stay for the program, as on the PC
   raw_ = true;
   g_terminal_raw = true;
   write_out(std::string(kAutowrapOff));
@@ -265,8 +265,8 @@ void TerminalPlatform::wait(KeySink& sink, int64_t deadline_us) {
   }
 }
 
-void TerminalPlatform::set_tone(int hz) {
-  if (speaker_) speaker_->set_tone(hz, monotonic_ns());
+void TerminalPlatform::set_tone(int hz, int64_t at_us) {
+  if (speaker_) speaker_->set_tone(hz, at_us * 1000);
 }
 
 void TerminalPlatform::bell() {

@@ -21,7 +21,7 @@ class TerminalPlatform : public Platform {
   int64_t now_us() override;
   void present(const Screen& screen) override;
   void wait(KeySink& sink, int64_t deadline_us) override;
-  void set_tone(int hz) override;
+  void set_tone(int hz, int64_t at_us) override;
   void bell() override;
   uint32_t time_of_day_seed() override;
 

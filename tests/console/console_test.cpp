@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "console/files.h"
+#include "console/runtime.h"
+#include "console/stop.h"
 #include "support/virtual_run.h"
 
 namespace con {
@@ -62,6 +64,43 @@ TEST(Console, TonesAreRecordedWithTheirTimes) {
     tone_off();
   });
   EXPECT_EQ(run.tones(), (std::vector<ToneEvent>{{0, 440}, {320, 0}}));
+}
+
+// A host that wakes every wait `late_us` after its deadline, as a busy machine does.
+class LateHost : public Platform {
+ public:
+  explicit LateHost(int64_t late_us) : late_us_(late_us) {}
+  int64_t now_us() override { return now_; }
+  void present(const Screen&) override {}
+  void wait(KeySink&, int64_t deadline_us) override {
+    if (deadline_us != kForever && deadline_us > now_) now_ = deadline_us + late_us_;
+  }
+  void set_tone(int hz, int64_t at_us) override { tones.push_back({at_us, hz}); }
+  void bell() override {}
+  uint32_t time_of_day_seed() override { return 0; }
+  std::vector<ToneEvent> tones;  // stamped in microseconds here
+
+ private:
+  int64_t late_us_;
+  int64_t now_ = 0;
+};
+
+TEST(Console, LateWakeUpsNeitherStretchNotesNorAddUp) {
+  LateHost host(3000);
+  Runtime rt(&host, -1, -1, "");
+  RuntimeScope scope(rt);
+  for (int note = 0; note < 10; ++note) {
+    tone_on(440 + note);
+    delay_ms(50);
+    tone_off();
+    delay_ms(20);
+  }
+  ASSERT_EQ(host.tones.size(), 20u);
+  for (int note = 0; note < 10; ++note) {
+    EXPECT_EQ(host.tones[2 * note].at_ms, note * 70000) << "note " << note << " on";
+    EXPECT_EQ(host.tones[2 * note + 1].at_ms, note * 70000 + 50000) << "note " << note << " off";
+  }
+  EXPECT_EQ(host.now_us(), 700000 + 3000) << "one wake-up's lateness, not ten";
 }
 
 TEST(Console, RandomNumbersFollowTheLinearGenerator) {

@@ -1,6 +1,7 @@
 // The terminal back end end to end: a small screen program on a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -124,6 +125,35 @@ TEST(Terminal, TooSmallShowsANoticeAndAResizeRedrawsAll) {
   EXPECT_EQ(demo.row_text(1).rfind("DEMO ÁÉŐŰ", 0), 0u);
   demo.send("q");
   EXPECT_EQ(demo.wait_exit(), 0);
+}
+
+// Under a shell with job control, Ctrl-Z stops the program and hands the terminal back to the
+// shell; "fg" brings it back in raw mode, its screen drawn again and its keys coming in.
+TEST(Terminal, CtrlZSuspendsAndTheProgramComesBack) {
+  testing::FreshDirectory fresh;
+  const std::string start_shell = fresh.path() + "/shell";
+  testing::write_file(start_shell, "#!/bin/sh\nPS1='$ ' exec /bin/bash --norc --noprofile -i\n");
+  chmod(start_shell.c_str(), 0755);
+  PtySession shell(start_shell);
+  ASSERT_TRUE(shell.wait_for_text("$")) << shell.screen_text();
+  const termios cooked = shell.modes();
+  shell.send(kDemo + "\r");
+  ASSERT_TRUE(shell.wait_for_text("DEMO"));
+  shell.send("\x1a");
+  ASSERT_TRUE(shell.wait_for_text("Stopped")) << shell.screen_text();
+  shell.send("clear\r");
+  ASSERT_TRUE(shell.wait_until([&] { return shell.row_text(1).rfind("DEMO", 0) != 0; }));
+  shell.send("fg\r");
+  EXPECT_TRUE(shell.wait_until([&] {
+    return shell.row_text(1).rfind("DEMO ÁÉŐŰ", 0) == 0 && !(shell.modes().c_lflag & ICANON);
+  })) << "drawn again, in raw mode: " << shell.screen_text();
+  shell.send("x");
+  EXPECT_TRUE(shell.wait_until([&] { return shell.row_text(5).rfind("KEY 120", 0) == 0; }))
+      << shell.screen_text();
+  shell.send("q");
+  ASSERT_TRUE(shell.wait_until([&] { return same_modes(shell.modes(), cooked); }));
+  shell.send("exit\r");
+  EXPECT_EQ(shell.wait_exit(), 0);
 }
 
 TEST(Terminal, RefusesToRunWithoutATerminal) {

@@ -41,7 +41,9 @@ class VirtualPlatform : public Platform {
   int64_t now_ms() const { return now_us_ / kMicrosecondsPerMs; }
   void present(const Screen& screen) override;
   void wait(KeySink& sink, int64_t deadline_us) override;
-  void set_tone(int hz) override { tones.push_back({now_ms(), hz}); }
+  void set_tone(int hz, int64_t at_us) override {
+    tones.push_back({at_us / kMicrosecondsPerMs, hz});
+  }
   void bell() override { ++bells; }
   uint32_t time_of_day_seed() override { return seed; }
 
