@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "console/speaker.h"
+#include "support/fresh_directory.h"
 #include "support/pty_session.h"
 #include "support/virtual_run.h"
 
@@ -205,18 +206,6 @@ TEST(Tone, ANoteFadesInAndOutAtAModerateLevelAndSilenceIsExact) {
 
 // ---- The recording -------------------------------------------------------------------------
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/tone_test.XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 struct WavFile {
   int channels = 0, sample_bytes = 0, rate = 0;
@@ -249,7 +238,7 @@ WavFile read_wav(const std::string& path) {
 }
 
 TEST(Recording, HoldsTheWholeTimelineAsMonoPcmThatAStandardReaderOpens) {
-  TempDir dir;
+  testing::FreshDirectory dir;
   std::string path = dir.path() + "/speaker.wav";
   constexpr int64_t kStart = 5'000 * kNanosPerMs;  // any point of the clock
   {
@@ -289,7 +278,7 @@ TEST(Recording, ARunOnTheTerminalIsRecordedToItsEndWhicheverWayItStops) {
   for (WayOut way : {WayOut{"halt", "q", 0}, WayOut{"run-time error", "e", 2},
                      WayOut{"Ctrl-C", "\x03", 255}, WayOut{"SIGTERM", nullptr, 128 + SIGTERM}}) {
     SCOPED_TRACE(way.name);
-    TempDir dir;
+    testing::FreshDirectory dir;
     std::string path = dir.path() + "/run.wav";
     timespec spawned;
     clock_gettime(CLOCK_MONOTONIC, &spawned);
