@@ -79,15 +79,15 @@ void PtySession::resize(int columns, int rows) {
   vterm_set_size(vt_, rows, columns);
 }
 
-void PtySession::pump(int timeout_ms) {
+bool PtySession::pump(int timeout_ms) {
   pollfd fd{master_, POLLIN, 0};
-  if (poll(&fd, 1, timeout_ms) <= 0) return;
+  if (poll(&fd, 1, timeout_ms) <= 0) return false;
   char buffer[4096];
   ssize_t n = read(master_, buffer, sizeof buffer);
-  if (n > 0) {
-    output_.append(buffer, static_cast<size_t>(n));
-    vterm_input_write(vt_, buffer, static_cast<size_t>(n));
-  }
+  if (n <= 0) return false;
+  output_.append(buffer, static_cast<size_t>(n));
+  vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+  return true;
 }
 
 bool PtySession::wait_until(const std::function<bool()>& done, int timeout_ms) {
@@ -101,7 +101,19 @@ bool PtySession::wait_until(const std::function<bool()>& done, int timeout_ms) {
 }
 
 bool PtySession::wait_for_text(std::string_view utf8, int timeout_ms) {
-  return wait_until([&] { return screen_text().find(utf8) != std::string::npos; }, timeout_ms);
+  if (!wait_until([&] { return screen_text().find(utf8) != std::string::npos; }, timeout_ms)) {
+    return false;
+  }
+  settle();
+  return true;
+}
+
+void PtySession::settle() {
+  constexpr int kQuietMs = 20;
+  constexpr int kLongestMs = 1000;
+  int64_t end = monotonic_ms() + kLongestMs;
+  while (monotonic_ms() < end && pump(kQuietMs)) {
+  }
 }
 
 int PtySession::wait_exit(int timeout_ms) {

@@ -37,6 +37,8 @@ class PtySession {
   void send(std::string_view bytes);
   // Feeds output to the emulator until `done` holds; false on time-out.
   bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000);
+  // Waits for the text, then for the program to fall quiet: it has drawn its screen and waits,
+  // so a key sent now is not one typed ahead of the screen.
   bool wait_for_text(std::string_view utf8, int timeout_ms = 5000);
   // Exit code of the program, 128 + signal for a killed one, -1 on time-out.
   int wait_exit(int timeout_ms = 5000);
@@ -55,7 +57,9 @@ class PtySession {
   const std::string& raw_output() const { return output_; }
 
  private:
-  void pump(int timeout_ms);
+  // Feeds what the program wrote within timeout_ms; false when it wrote nothing.
+  bool pump(int timeout_ms);
+  void settle();
 
   pid_t pid_ = -1;
   int master_ = -1;
