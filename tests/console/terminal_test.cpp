@@ -18,11 +18,6 @@ using testing::PtySession;
 
 const std::string kDemo = TEXTSUITE_TEST_BIN_DIR "/console_demo";
 
-bool same_modes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         a.c_cflag == b.c_cflag;
-}
-
 TEST(Terminal, ShowsTheScreenInItsColoursAndGlyphs) {
   PtySession demo(kDemo);
   ASSERT_TRUE(demo.wait_for_text("DEMO ÁÉŐŰ"));
@@ -34,7 +29,7 @@ TEST(Terminal, ShowsTheScreenInItsColoursAndGlyphs) {
   EXPECT_EQ(demo.cell(1, 2).bg_index, 0);
   demo.send("q");
   EXPECT_EQ(demo.wait_exit(), 0);
-  EXPECT_TRUE(same_modes(demo.modes(), demo.modes_at_start())) << "terminal modes restored";
+  EXPECT_TRUE(demo.modes_restored()) << "terminal modes restored";
   EXPECT_EQ(demo.cell(1, 1).text, "D") << "the last screen stays";
 }
 
@@ -71,7 +66,7 @@ TEST(Terminal, CtrlCWritesCaretCAndEndsWith255) {
   demo.send("\x03");
   EXPECT_EQ(demo.wait_exit(), 255);
   EXPECT_NE(demo.screen_text().find("^C"), std::string::npos);
-  EXPECT_TRUE(same_modes(demo.modes(), demo.modes_at_start()));
+  EXPECT_TRUE(demo.modes_restored());
 }
 
 TEST(Terminal, RunTimeErrorIsShownOnTheScreen) {
@@ -99,7 +94,7 @@ TEST(Terminal, TerminationSignalRestoresTheTerminal) {
   ASSERT_TRUE(demo.wait_for_text("DEMO"));
   demo.signal(SIGTERM);
   EXPECT_EQ(demo.wait_exit(), 128 + SIGTERM);
-  EXPECT_TRUE(same_modes(demo.modes(), demo.modes_at_start()));
+  EXPECT_TRUE(demo.modes_restored());
 }
 
 TEST(Terminal, PrinterBytesReachTheirTargetBeforeTheNextKeyWait) {
@@ -151,7 +146,7 @@ TEST(Terminal, CtrlZSuspendsAndTheProgramComesBack) {
   EXPECT_TRUE(shell.wait_until([&] { return shell.row_text(5).rfind("KEY 120", 0) == 0; }))
       << shell.screen_text();
   shell.send("q");
-  ASSERT_TRUE(shell.wait_until([&] { return same_modes(shell.modes(), cooked); }));
+  ASSERT_TRUE(shell.wait_until([&] { return testing::same_modes(shell.modes(), cooked); }));
   shell.send("exit\r");
   EXPECT_EQ(shell.wait_exit(), 0);
 }

@@ -28,8 +28,7 @@ TEST(PianoTerminal, PlaysANoteAndLeavesThroughTheMenu) {
   session.send("2");
   EXPECT_EQ(session.wait_exit(), 0);
   EXPECT_EQ(session.screen_text().find_first_not_of(" \n"), std::string::npos);
-  EXPECT_EQ(session.modes().c_lflag, session.modes_at_start().c_lflag);
-  EXPECT_EQ(session.modes().c_iflag, session.modes_at_start().c_iflag);
+  EXPECT_TRUE(session.modes_restored());
 }
 
 }  // namespace

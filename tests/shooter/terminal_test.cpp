@@ -57,7 +57,7 @@ TEST(ShooterTerminal, MenuLevelEscapeAndExit) {
   EXPECT_EQ(session.wait_exit(), 0);
   const std::string blank_row(80, ' ');
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(session.row_text(row), blank_row) << row;
-  EXPECT_EQ(session.modes().c_lflag, session.modes_at_start().c_lflag);
+  EXPECT_TRUE(session.modes_restored());
 }
 
 }  // namespace

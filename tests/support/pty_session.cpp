@@ -171,6 +171,13 @@ int PtySession::cursor_column() const {
   return pos.col + 1;
 }
 
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag;
+}
+
+bool PtySession::modes_restored() const { return same_modes(modes(), start_modes_); }
+
 termios PtySession::modes() const {
   termios now{};
   tcgetattr(master_, &now);

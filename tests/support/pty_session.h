@@ -24,6 +24,9 @@ struct TerminalCell {
   bool blink = false;
 };
 
+// Two sets of terminal modes agree in every flag.
+bool same_modes(const termios& a, const termios& b);
+
 class PtySession {
  public:
   // Starts `binary` with TERM=xterm-256color, its speaker recorded to /dev/null, and the
@@ -54,6 +57,8 @@ class PtySession {
   // The pseudo-terminal's modes now and as they were before the program started.
   termios modes() const;
   const termios& modes_at_start() const { return start_modes_; }
+  // The modes are back as they were before the program started.
+  bool modes_restored() const;
   const std::string& raw_output() const { return output_; }
 
  private:

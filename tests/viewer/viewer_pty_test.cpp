@@ -9,11 +9,6 @@ namespace {
 
 using con::testing::PtySession;
 
-bool same_modes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         a.c_cflag == b.c_cflag;
-}
-
 TEST_F(ViewerTest, HexDumpOnATerminalFromTitleToEnd) {
   write_file("fájl.bin", counting_bytes(25));
   PtySession session(TEXTSUITE_BIN_DIR "/viewer", {}, dir_);
@@ -33,7 +28,7 @@ TEST_F(ViewerTest, HexDumpOnATerminalFromTitleToEnd) {
   std::string blank_screen;
   for (int row = 1; row <= 25; ++row) blank_screen += blank_row() + "\n";
   EXPECT_EQ(session.screen_text(), blank_screen);
-  EXPECT_TRUE(same_modes(session.modes(), session.modes_at_start()));
+  EXPECT_TRUE(session.modes_restored());
 }
 
 }  // namespace
