@@ -16,6 +16,8 @@ class FileBuffer {
 
   // Takes the descriptor; `owned` ones are closed by close().
   void attach(int fd, bool owned);
+  // For a descriptor open for writing only: nothing is there to read.
+  void start_writing() { writing_ = true; }
   bool attached() const { return fd_ >= 0; }
   int fd() const { return fd_; }
 

@@ -80,7 +80,9 @@ void register_open(ByteFile& f) {
 }
 
 void unregister(ByteFile& f) {
-  auto& files = runtime().open_files;
+  Runtime* rt = current_runtime();
+  if (!rt) return;  // the run is over
+  auto& files = rt->open_files;
   files.erase(std::remove(files.begin(), files.end(), &f), files.end());
 }
 
@@ -99,6 +101,7 @@ bool open_host_file(ByteFile& f, bool creating) {
     return false;
   }
   f.own.attach(fd, true);
+  if (creating) f.own.start_writing();  // a new file stands at its end
   f.io = &f.own;
   return true;
 }
@@ -153,7 +156,7 @@ class LineEditor {
         while (!line_.empty()) erase_last();
       } else if (printable(key) && line_.size() < kMaxLineTyped) {
         line_ += static_cast<char>(key);
-        write_char(key);
+        write_keeping_place(key);
       }
     }
   }
@@ -169,8 +172,17 @@ class LineEditor {
     int column = offset % columns + 1;
     int row = start_row_ + offset / columns;
     goto_xy(column, row);
-    write_char(' ');
+    if (write_keeping_place(' ')) --row;
     goto_xy(column, row);
+  }
+
+  // Writes at the cursor; true when the write scrolled the screen, which took the line up.
+  bool write_keeping_place(uint8_t code) {
+    const Screen& screen = runtime().screen;
+    const bool scrolls = screen.cursor_column() == screen.columns() && screen.cursor_row() == kRows;
+    write_char(code);
+    if (scrolls) --start_row_;
+    return scrolls;
   }
 
   std::string line_;
@@ -249,7 +261,10 @@ bool start_printer_command(TextFile& printer, const std::string& command) {
 
 ByteFile::~ByteFile() {
   if (!open) return;
-  if (io) io->flush();
+  // A file left open at a stop: its last bytes are written now, and a failure is kept for the
+  // end of the run, which reports it.
+  Runtime* rt = current_runtime();
+  if (io && io->flush() != 0 && rt) rt->lost_write = true;
   unregister(*this);
 }
 

@@ -6,9 +6,11 @@ namespace {
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kCtrlC = 0x03;
 constexpr uint8_t kDelete = 0x7F;
+constexpr uint8_t kNul = 0x00;
 
 // PC scan codes of the extended keys.
 enum Scan : uint8_t {
+  kCtrlAt = 3,
   kF1 = 59,
   kF6 = 64,
   kF10 = 68,
@@ -119,6 +121,8 @@ void KeyDecoder::take(uint8_t byte, KeySink& sink) {
     case State::csi:
       if (byte >= 0x20 && byte <= 0x3F) {
         params_ += static_cast<char>(byte);
+      } else if (byte == kEsc) {
+        state_ = State::escape;  // a sequence cut short: dropped, and a new one begins
       } else if (byte == '[' && params_.empty()) {
         state_ = State::linux_function;
       } else {
@@ -127,6 +131,7 @@ void KeyDecoder::take(uint8_t byte, KeySink& sink) {
       }
       return;
     case State::ss3:
+      if (byte >= 0x20 && byte <= 0x3F) return;  // modifiers: the key is the same
       state_ = State::ground;
       if (uint8_t scan = letter_key(byte)) extended(sink, scan);
       return;
@@ -155,6 +160,7 @@ void KeyDecoder::finish_csi(uint8_t final_byte, KeySink& sink) {
 
 void KeyDecoder::take_text(uint8_t byte, KeySink& sink) {
   if (byte == kCtrlC) return sink.push_break();
+  if (byte == kNul) return extended(sink, kCtrlAt);  // Ctrl-@ or Ctrl-Space, as the PC gives it
   if (byte == kDelete) return sink.push_key(8);
   char32_t codepoint;
   if (!utf8_.add(byte, codepoint)) return;

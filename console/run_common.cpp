@@ -16,15 +16,20 @@ ProgramStop run_to_stop(Runtime& rt, void (*program)()) {
   ProgramStop stop{0};
   try {
     program();
-    rt.finish();
   } catch (const ProgramStop& s) {
     stop = s;
+  }
+  // The last bytes can still fail to reach their targets, which stops the run as any failure
+  // does; a failed buffer is dropped, so the second try brings the rest out.
+  for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       rt.finish();
+      break;
     } catch (const ProgramStop& late) {
       if (stop.exit_code == 0) stop = late;
     }
   }
+  rt.present();  // the message of a late failure
   return stop;
 }
 

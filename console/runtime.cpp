@@ -56,7 +56,11 @@ void Runtime::finish() {
   flush_streams();
   close_printer();  // a printer command ends with its input
   for (ByteFile* f : open_files) {
-    if (f->io) f->io->flush();
+    if (f->io && f->io->flush() != 0) lost_write = true;
+  }
+  if (lost_write) {
+    lost_write = false;
+    run_time_error(kDiskWrite);
   }
   present();
 }

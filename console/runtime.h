@@ -59,6 +59,7 @@ class Runtime : public KeySink {
   std::string printer_setting;
   TextFile printer;
   std::vector<ByteFile*> open_files;
+  bool lost_write = false;  // a file left open lost its last bytes as the run stopped
 };
 
 Runtime& runtime();

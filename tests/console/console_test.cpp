@@ -156,6 +156,19 @@ TEST(Console, LineEditorEchoesEditsAndEnds) {
   EXPECT_EQ(run.screen().cursor_row(), 7);
 }
 
+TEST(Console, LineEditorErasesRightAfterTheEchoScrolledTheScreen) {
+  VirtualRun run;
+  run.type("abcdefghijklmno").key(kKeyBackspace).key(kKeyBackspace).key(kKeyEnter);
+  static std::string line;
+  run.run([] {
+    goto_xy(70, 25);
+    line = read_line();
+  });
+  EXPECT_EQ(line, "abcdefghijklm");
+  EXPECT_EQ(run.text_at(70, 23, 11), "abcdefghijk") << "scrolled up twice: by the echo, by Enter";
+  EXPECT_EQ(run.text_at(1, 24, 5), "lm   ");
+}
+
 TEST(Console, LineEditorKeepsAtMost126Characters) {
   VirtualRun run;
   run.type(std::string(130, 'x')).key(kKeyEnter);

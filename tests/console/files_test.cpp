@@ -130,6 +130,19 @@ TEST_F(Files, StopsOnReadPastTheEndWithTheMessage) {
   EXPECT_EQ(run.output(), "before\nRuntime error 100 at 0000:0012.\n");
 }
 
+TEST_F(Files, ANewFileStandsAtItsEnd) {
+  VirtualRun run;
+  static bool at_end;
+  RunResult r = run.plain_streams().run([] {
+    ByteFile f;
+    assign_file(f, "new");
+    rewrite_file(f);
+    at_end = eof(f);
+  });
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(at_end);
+}
+
 TEST_F(Files, UnassignedAndUnopenedFiles) {
   VirtualRun run;
   EXPECT_EQ(run.plain_streams()
@@ -160,6 +173,19 @@ TEST_F(Files, FullDiskGives101AndKeepsWhatWasWritten) {
     close_file(f);
   });
   EXPECT_EQ(r.exit_code, 101);
+
+  // Nor is a full disk missed when the program stops with the file open.
+  VirtualRun left_open;
+  EXPECT_EQ(left_open.plain_streams()
+                .run([] {
+                  ByteFile f;
+                  assign_file(f, "/dev/full");
+                  rewrite_file(f);
+                  write_byte(f, 1);
+                  halt(0);
+                })
+                .exit_code,
+            101);
 
   // A program that stops without closing still leaves its bytes on disk.
   VirtualRun stopped;
@@ -365,6 +391,17 @@ TEST_F(Files, PrinterDeviceErrors) {
     });
     EXPECT_EQ(r.exit_code, c.code) << c.target;
   }
+}
+
+TEST(Printer, AFailureAtTheLastFlushIsReportedAfterHalt) {
+  VirtualRun run;
+  run.printer_target("/dev/full");
+  RunResult r = run.run([] {
+    write_text(open_printer(), "lost");
+    halt(0);
+  });
+  EXPECT_EQ(r.exit_code, 159);
+  EXPECT_EQ(run.text_at(1, 1, 14), "Runtime error ");
 }
 
 TEST(Printer, BytesReachTheTargetWhenTheProgramWaitsForAKey) {

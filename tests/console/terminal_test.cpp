@@ -141,7 +141,8 @@ TEST(Terminal, CtrlZSuspendsAndTheProgramComesBack) {
   shell.send("fg\r");
   EXPECT_TRUE(shell.wait_until([&] {
     return shell.row_text(1).rfind("DEMO ÁÉŐŰ", 0) == 0 && !(shell.modes().c_lflag & ICANON);
-  })) << "drawn again, in raw mode: " << shell.screen_text();
+  })) << "drawn again, in raw mode: "
+      << shell.screen_text();
   shell.send("x");
   EXPECT_TRUE(shell.wait_until([&] { return shell.row_text(5).rfind("KEY 120", 0) == 0; }))
       << shell.screen_text();

@@ -206,7 +206,6 @@ TEST(Tone, ANoteFadesInAndOutAtAModerateLevelAndSilenceIsExact) {
 
 // ---- The recording -------------------------------------------------------------------------
 
-
 struct WavFile {
   int channels = 0, sample_bytes = 0, rate = 0;
   long frames = -1;

@@ -10,6 +10,7 @@
 #include <vterm.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "console/cp852.h"
@@ -173,10 +174,12 @@ int PtySession::cursor_column() const {
 
 bool same_modes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         a.c_cflag == b.c_cflag;
+         a.c_cflag == b.c_cflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-bool PtySession::modes_restored() const { return same_modes(modes(), start_modes_); }
+bool PtySession::modes_restored() const {
+  return same_modes(modes(), start_modes_);
+}
 
 termios PtySession::modes() const {
   termios now{};

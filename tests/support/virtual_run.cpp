@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "console/cp852.h"
+#include "console/run_common.h"
 #include "console/runtime.h"
 #include "console/stop.h"
 
@@ -149,18 +150,13 @@ RunResult VirtualRun::run(void (*program)()) {
   RuntimeScope scope(*runtime_);
   RunResult result;
   try {
-    program();
-    runtime_->finish();
-    result.exit_code = 0;
-  } catch (const ProgramStop& stop) {
-    result.exit_code = stop.exit_code;
-    try {
-      runtime_->finish();
-    } catch (const ProgramStop&) {
-    }
+    result.exit_code = run_to_stop(*runtime_, program).exit_code;
   } catch (const VirtualPlatform::ScriptEnd&) {
     result.stalled = true;
-    runtime_->flush_streams();
+    try {
+      runtime_->flush_streams();
+    } catch (const ProgramStop&) {
+    }
   }
   runtime_->output.flush();
   runtime_->printer.out.flush();
