@@ -35,7 +35,7 @@ int64_t monotonic_ns() {
 // ---- The recording -------------------------------------------------------------------------
 
 std::unique_ptr<WavRecorder> WavRecorder::create(const std::string& path, int64_t start_ns) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(path.c_str(), "wbe");  // not inherited by a printer command
   if (!file) return nullptr;
   return std::unique_ptr<WavRecorder>(new WavRecorder(file, start_ns));
 }
@@ -90,7 +90,13 @@ void WavRecorder::set_tone(int hz, int64_t at_ns) {
 
 void WavRecorder::close(int64_t end_ns) {
   if (!file_) return;
+  // A tone still sounding fades out, as it does on the device, rather than end in a click.
+  constexpr int64_t kFadeNs = (ToneRenderer::kRampSamples + 1) * kNanosPerSecond / kSampleRate;
   render_until(end_ns);
+  if (renderer_.sounding()) {
+    renderer_.change(end_ns, 0);
+    render_until(end_ns + kFadeNs);
+  }
   std::rewind(file_);
   write_header();
   std::fclose(file_);
@@ -109,6 +115,9 @@ constexpr int64_t kLeadMarginNs = 1'000'000;
 constexpr int64_t kLargestLeadNs = 100'000'000;
 constexpr int64_t kDriftToleranceNs = 2'000'000;
 constexpr int kWaitTimeoutMs = 100;
+// A device that stops taking samples is given this long after its last sound to finish, so a
+// stalled sound server cannot hold the program's end.
+constexpr int64_t kLongestCloseNs = 200'000'000;
 
 // Fewer, larger writes: the thread wakes when half the buffer is free, not each period.
 bool wake_at_half_buffer(snd_pcm_t* pcm, snd_pcm_uframes_t buffer_frames) {
@@ -127,6 +136,7 @@ class AudioDevice : public Speaker {
   static std::unique_ptr<AudioDevice> open(int64_t start_ns);
   ~AudioDevice() override;
   void set_tone(int hz, int64_t at_ns) override {
+    if (failed_) return;  // nobody plays the changes any more
     std::lock_guard lock(mutex_);
     renderer_.change(at_ns, hz);
   }
@@ -147,7 +157,10 @@ class AudioDevice : public Speaker {
   std::mutex mutex_;
   ToneRenderer renderer_;  // guarded by mutex_
   std::atomic<bool> closing_{false};
+  std::atomic<bool> failed_{false};
   int64_t close_frame_ = 0;  // guarded by mutex_
+  int64_t give_up_ns_ = 0;   // guarded by mutex_
+  bool stalled_ = false;     // the audio thread's own
   std::thread thread_;
 };
 
@@ -189,6 +202,7 @@ AudioDevice::~AudioDevice() {
     std::lock_guard lock(mutex_);
     renderer_.change(now, 0);
     close_frame_ = renderer_.frame_at(now) + ToneRenderer::kRampSamples;
+    give_up_ns_ = now + lead_ns_ + kLongestCloseNs;
   }
   closing_ = true;
   thread_.join();
@@ -196,7 +210,9 @@ AudioDevice::~AudioDevice() {
 }
 
 bool AudioDevice::finished() {
-  return closing_ && renderer_.next_frame() >= close_frame_ && !renderer_.sounding();
+  if (!closing_) return false;
+  if (monotonic_ns() > give_up_ns_) stalled_ = true;
+  return stalled_ || (renderer_.next_frame() >= close_frame_ && !renderer_.sounding());
 }
 
 snd_pcm_sframes_t AudioDevice::prepare_chunk() {
@@ -224,22 +240,27 @@ snd_pcm_sframes_t AudioDevice::prepare_chunk() {
 }
 
 void AudioDevice::play() {
+  auto fail = [this] { failed_ = true; };
   for (;;) {
     int ready = snd_pcm_wait(pcm_, kWaitTimeoutMs);
-    if (ready < 0 && snd_pcm_recover(pcm_, ready, 1) < 0) return;
+    if (ready < 0 && snd_pcm_recover(pcm_, ready, 1) < 0) return fail();
     snd_pcm_sframes_t count;
     {
       std::lock_guard lock(mutex_);
       if (finished()) break;
       count = prepare_chunk();
-      if (count < 0) return;
+      if (count < 0) return fail();
       renderer_.render(std::span(chunk_.data(), static_cast<size_t>(count)));
     }
     if (count == 0) continue;
     snd_pcm_sframes_t written = snd_pcm_writei(pcm_, chunk_.data(), static_cast<size_t>(count));
-    if (written < 0 && snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) return;
+    if (written < 0 && snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) return fail();
   }
-  snd_pcm_drain(pcm_);
+  if (stalled_) {
+    snd_pcm_drop(pcm_);  // waiting for a stalled device to drain would wait for ever
+  } else {
+    snd_pcm_drain(pcm_);
+  }
 }
 
 }  // namespace

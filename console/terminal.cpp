@@ -120,8 +120,8 @@ void TerminalPlatform::enter_raw_mode() {
 }
 
 void TerminalPlatform::restore() {
+  restore_modes();  // first: the user has the terminal back even while the sound ends
   speaker_.reset();
-  restore_modes();
 }
 
 void TerminalPlatform::restore_modes() {
@@ -190,9 +190,12 @@ void TerminalPlatform::write_out(const std::string& bytes) {
 
 void TerminalPlatform::suspend() {
   restore_modes();
+  const int sounding_hz = tone_hz_;
+  if (sounding_hz) set_tone(0, now_us());  // a stopped program is silent
   ::signal(SIGTSTP, SIG_DFL);
   ::raise(SIGTSTP);  // stops here until the shell continues the program
   handle_signal(SIGTSTP, on_suspend);
+  if (sounding_hz) set_tone(sounding_hz, now_us());
   ::tcgetattr(in_, &saved_);
   g_saved_termios = saved_;
   enter_raw_mode();
@@ -266,6 +269,7 @@ void TerminalPlatform::wait(KeySink& sink, int64_t deadline_us) {
 }
 
 void TerminalPlatform::set_tone(int hz, int64_t at_us) {
+  tone_hz_ = hz;
   if (speaker_) speaker_->set_tone(hz, at_us * 1000);
 }
 

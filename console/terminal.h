@@ -51,6 +51,7 @@ class TerminalPlatform : public Platform {
   bool notice_shown_ = false;
   bool blink_visible_ = true;
   int64_t last_look_ms_ = -1;
+  int tone_hz_ = 0;  // the tone sounding, 0 for none
   std::string frame_;
   std::unique_ptr<Speaker> speaker_ = open_speaker();
 };

@@ -27,7 +27,9 @@ ToneRenderer::ToneRenderer(int64_t start_ns, int sample_rate)
 int64_t ToneRenderer::frame_at(int64_t ns) const {
   int64_t elapsed = ns - start_ns_;
   if (elapsed <= 0) return 0;
-  return (elapsed * rate_ + kNanosPerSecond / 2) / kNanosPerSecond;
+  // Whole seconds apart, so that a run of any length stays inside 64 bits.
+  return elapsed / kNanosPerSecond * rate_ +
+         (elapsed % kNanosPerSecond * rate_ + kNanosPerSecond / 2) / kNanosPerSecond;
 }
 
 void ToneRenderer::change(int64_t at_ns, int hz) {

@@ -256,6 +256,21 @@ TEST(Recording, HoldsTheWholeTimelineAsMonoPcmThatAStandardReaderOpens) {
   EXPECT_EQ(wav.pcm, render_ms({{100, 440}, {200, 660}, {300, 0}}, 500));
 }
 
+TEST(Recording, ATuneCutOffByTheEndFadesOutInsteadOfClicking) {
+  testing::FreshDirectory dir;
+  std::string path = dir.path() + "/speaker.wav";
+  {
+    std::unique_ptr<WavRecorder> recorder = WavRecorder::create(path, 0);
+    ASSERT_TRUE(recorder);
+    recorder->set_tone(440, 0);
+    recorder->close(100 * kNanosPerMs);
+  }
+  WavFile wav = read_wav(path);
+  ASSERT_GT(wav.pcm.size(), 4410u);
+  EXPECT_LE(wav.pcm.size(), 4410u + 2 * ToneRenderer::kRampSamples) << "the fade is short";
+  EXPECT_EQ(wav.pcm.back(), 0);
+}
+
 TEST(Recording, AnUnwritablePathGivesNoRecorder) {
   EXPECT_FALSE(WavRecorder::create("/nonexistent/dir/speaker.wav", 0));
 }
