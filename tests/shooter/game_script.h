@@ -90,6 +90,15 @@ inline std::vector<Sound> as_played(const std::vector<Sound>& steps) {
   return out;
 }
 
+// The steps of the two tunes that whole games play, as written down (hz 0: a rest).
+inline const std::vector<Sound> kDefeatSteps = {{333, 300}, {333, 300}, {333, 300}, {333, 300},
+                                                {0, 20},    {352, 300}, {333, 300}, {296, 300},
+                                                {333, 300}, {262, 600}};
+inline const std::vector<Sound> kVictorySteps = {
+    {262, 100}, {296, 100}, {333, 100}, {352, 100}, {396, 100}, {440, 100},
+    {498, 100}, {526, 100}, {560, 100}, {597, 100}, {616, 100}, {660, 100},
+    {704, 100}, {762, 100}, {0, 300},   {762, 600}, {792, 600}};
+
 inline std::string blocks(int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += "█";

@@ -152,23 +152,7 @@ TEST(Game, VictoryAfterTheSixthLevelThenTheMenuAndAScoreThatCarriesOn) {
   constexpr int64_t kTuneMs = 14 * 120 + 300 + 2 * 620;
   EXPECT_EQ(victory[1]->at_ms, start + 500 + kTuneMs);
   EXPECT_EQ(victory[14]->at_ms, start + 500 + kTuneMs + 13 * 500);
-  const std::vector<Sound> tune = as_played({{262, 100},
-                                             {296, 100},
-                                             {333, 100},
-                                             {352, 100},
-                                             {396, 100},
-                                             {440, 100},
-                                             {498, 100},
-                                             {526, 100},
-                                             {560, 100},
-                                             {597, 100},
-                                             {616, 100},
-                                             {660, 100},
-                                             {704, 100},
-                                             {762, 100},
-                                             {0, 300},
-                                             {762, 600},
-                                             {792, 600}});
+  const std::vector<Sound> tune = as_played(testing::kVictorySteps);
   EXPECT_EQ(sounds(tones, first, first + tune.size()), tune);
   EXPECT_EQ(tones[first + tune.size()].hz, 0);
 
@@ -301,16 +285,7 @@ TEST(Bombs, OneOnTheCannonShowsTheDefeatAndEndsTheGame) {
   EXPECT_EQ(tones[crash_start + 500].hz, 0);
   const size_t tune = crash_start + 501;
   EXPECT_EQ(tones[tune].at_ms, defeat->at_ms);
-  const std::vector<Sound> defeat_tune = as_played({{333, 300},
-                                                    {333, 300},
-                                                    {333, 300},
-                                                    {333, 300},
-                                                    {0, 20},
-                                                    {352, 300},
-                                                    {333, 300},
-                                                    {296, 300},
-                                                    {333, 300},
-                                                    {262, 600}});
+  const std::vector<Sound> defeat_tune = as_played(testing::kDefeatSteps);
   EXPECT_EQ(sounds(tones, tune, tune + defeat_tune.size()), defeat_tune);
 }
 
