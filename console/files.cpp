@@ -190,6 +190,7 @@ class LineEditor {
   int start_row_ = 1;
 };
 
+// The next line typed or read; none at the end of the input.
 std::optional<std::string> next_input_line() {
   if (runtime().has_screen()) return LineEditor().run();
   bool at_end;
@@ -371,9 +372,7 @@ void write_line(TextFile& f) {
 }
 
 std::string read_line() {
-  if (runtime().has_screen()) return LineEditor().run();
-  bool at_end;
-  return read_stream_line(at_end);
+  return next_input_line().value_or("");
 }
 
 int16_t read_int() {

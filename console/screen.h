@@ -26,7 +26,6 @@ class Screen {
   explicit Screen(uint8_t normal_attr = kLightGreyOnBlack);
 
   int columns() const { return columns_; }
-  int mode() const { return columns_ == kWideColumns ? kModeWide : kModeNarrow; }
   // Cell at (column, row), both 1-based and on the screen.
   const Cell& at(int column, int row) const { return cells_[row - 1][column - 1]; }
   int cursor_column() const { return column_; }

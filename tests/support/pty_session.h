@@ -54,9 +54,8 @@ class PtySession {
   TerminalCell cell(int column, int row) const;
   int cursor_row() const;
   int cursor_column() const;
-  // The pseudo-terminal's modes now and as they were before the program started.
+  // The pseudo-terminal's modes now.
   termios modes() const;
-  const termios& modes_at_start() const { return start_modes_; }
   // The modes are back as they were before the program started.
   bool modes_restored() const;
   const std::string& raw_output() const { return output_; }
