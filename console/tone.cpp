@@ -1,5 +1,6 @@
 #include "tone.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "clock.h"
@@ -36,6 +37,12 @@ int64_t ToneRenderer::frame_at(int64_t us) const {
 
 void ToneRenderer::change(int64_t at_us, int hz) {
   pending_.push_back({frame_at(at_us), hz});
+}
+
+int64_t ToneRenderer::silence_ahead() const {
+  if (on_ || gain_ > 0) return 0;
+  if (pending_.empty()) return kAllSilent;
+  return std::max<int64_t>(0, pending_.front().frame - next_frame_);
 }
 
 void ToneRenderer::apply(int hz) {

@@ -36,6 +36,10 @@ class ToneRenderer {
   int64_t frame_at(int64_t us) const;
   // Whether anything is still to be heard: a tone, a fade, or a change waiting.
   bool sounding() const { return gain_ > 0 || on_ || !pending_.empty(); }
+  // How many samples from next_frame() on are silent for sure: none while a tone or a fade
+  // sounds, else those before the next change; kAllSilent when no change waits.
+  static constexpr int64_t kAllSilent = INT64_MAX;
+  int64_t silence_ahead() const;
 
  private:
   struct Change {

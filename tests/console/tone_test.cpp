@@ -16,94 +16,31 @@
 #include "console/console.h"
 #include "console/recorder.h"
 #include "support/fresh_directory.h"
+#include "support/pcm_analysis.h"
 #include "support/pty_session.h"
 #include "support/virtual_run.h"
 
 namespace con {
 namespace {
 
+using testing::crossings;
+using testing::kSamplesPerMs;
+using testing::pitch_of;
 using testing::PtySession;
+using testing::read_wav;
+using testing::Sound;
+using testing::sounds_in;
 using testing::ToneEvent;
 using testing::VirtualRun;
+using testing::WavFile;
 
 constexpr int64_t kMs = kMicrosecondsPerMs;
-constexpr double kSamplesPerMs = kSampleRate / 1000.0;
-constexpr size_t kSilenceBetweenSounds = 5 * kSampleRate / 1000;
-constexpr int kHalfLevel = ToneRenderer::kLevel / 2;
-
-// One stretch of tone between silences, from where it first reaches half its level to where it
-// last does: the fades count half, as the ear takes them.
-struct Sound {
-  size_t begin;
-  size_t end;
-  double ms() const { return (end - begin) / kSamplesPerMs; }
-};
-
-std::vector<Sound> sounds_in(const std::vector<int16_t>& pcm) {
-  std::vector<Sound> found;
-  for (size_t i = 0; i < pcm.size(); ++i) {
-    if (std::abs(pcm[i]) < kHalfLevel) continue;
-    if (found.empty() || i - found.back().end > kSilenceBetweenSounds) found.push_back({i, i});
-    found.back().end = i + 1;
-  }
-  return found;
-}
-
-// Where the wave crosses zero between `begin` and `end`, in samples, both ways.
-std::vector<double> crossings(const std::vector<int16_t>& pcm, size_t begin, size_t end) {
-  std::vector<double> at;
-  for (size_t i = begin + 1; i < end; ++i) {
-    if ((pcm[i - 1] < 0) != (pcm[i] < 0)) {
-      at.push_back(static_cast<double>(i - 1) +
-                   static_cast<double>(pcm[i - 1]) / (pcm[i - 1] - pcm[i]));
-    }
-  }
-  return at;
-}
-
-double pitch_of(const std::vector<int16_t>& pcm, const Sound& sound) {
-  std::vector<double> at = crossings(pcm, sound.begin, sound.end);
-  if (at.size() < 3) return 0;
-  double half_cycles = static_cast<double>(at.size() - 1);
-  return half_cycles / 2 * kSampleRate / (at.back() - at.front());
-}
-
 std::vector<int16_t> render_ms(const std::vector<ToneEvent>& tones, int64_t length_ms) {
   ToneRenderer renderer(0);
   for (const ToneEvent& tone : tones) renderer.change(tone.at_ms * kMs, tone.hz);
   std::vector<int16_t> pcm(static_cast<size_t>(renderer.frame_at(length_ms * kMs)));
   renderer.render(pcm);
   return pcm;
-}
-
-struct WavFile {
-  int channels = 0, sample_bytes = 0, rate = 0;
-  long frames = -1;
-  std::vector<int16_t> pcm;
-};
-
-// Through Python's own reader, as a user's tools would open it.
-WavFile read_wav(const std::string& path) {
-  std::string command =
-      "python3 -c 'import sys, wave\n"
-      "w = wave.open(sys.argv[1])\n"
-      "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n"
-      "sys.stdout.flush()\n"
-      "sys.stdout.buffer.write(w.readframes(w.getnframes()))' '" +
-      path + "'";
-  WavFile wav;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return wav;
-  if (std::fscanf(pipe, "%d %d %d %ld", &wav.channels, &wav.sample_bytes, &wav.rate, &wav.frames) ==
-          4 &&
-      std::fgetc(pipe) == '\n') {
-    int low, high;
-    while ((low = std::fgetc(pipe)) != EOF && (high = std::fgetc(pipe)) != EOF) {
-      wav.pcm.push_back(static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8))));
-    }
-  }
-  pclose(pipe);
-  return wav;
 }
 
 struct Step {
