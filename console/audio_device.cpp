@@ -21,9 +21,10 @@ namespace {
 // The library reports to standard error by default, which is the user's screen here.
 void ignore_audio_error(const char*, int, const char*, int, const char*, ...) {}
 
-// Asked for; the device grants what it can. A sound server breaks a shorter buffer up under
-// load, and a longer one is heard late.
-constexpr unsigned kBufferUs = 20'000;
+// Asked for; the device grants what it can. A sound server breaks a buffer of a few
+// milliseconds up under load; a longer one is heard later and costs no fewer wake-ups, since
+// the server asks for every period.
+constexpr unsigned kBufferUs = 15'000;
 constexpr unsigned kPeriodUs = 5'000;
 constexpr int64_t kLeadMarginUs = 1'000;
 constexpr int64_t kLargestLeadUs = 100'000;
@@ -184,16 +185,9 @@ void AudioDevice::run() {
 
 snd_pcm_sframes_t AudioDevice::prepare_chunk(const Pcm& pcm, int64_t& quiet_since_us) {
   auto buffer_frames = static_cast<snd_pcm_sframes_t>(pcm.buffer_frames);
-  auto period_frames = static_cast<snd_pcm_sframes_t>(pcm.period_frames);
   early_us_ = 0;
   snd_pcm_sframes_t room = snd_pcm_avail(pcm.handle);
   if (room < 0) return snd_pcm_recover(pcm.handle, static_cast<int>(room), 1) < 0 ? -1 : 0;
-  // A sound server wakes its client at each of its own requests: writes of a whole period
-  // wake the thread once a period.
-  if (room < period_frames && !closing_) {
-    early_us_ = frames_to_us(period_frames - room);
-    return 0;
-  }
   room = std::min(room, buffer_frames);
   // A sound server cannot tell its delay until its stream runs: count what the buffer holds.
   snd_pcm_sframes_t delay = 0;

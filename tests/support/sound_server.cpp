@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 namespace con::testing {
 namespace {
@@ -181,21 +180,23 @@ int64_t SinkRecorder::time_of(size_t index) const {
 // ---- The meter -------------------------------------------------------------------------------
 
 CpuMeter::CpuMeter(pid_t pid)
-    : pid_(pid), last_ticks_(cpu_ticks()), last_switches_(switches()), last_us_(now_us()) {}
+    : pid_(pid), last_ns_(cpu_ns()), last_switches_(switches()), last_us_(now_us()) {}
 
-int64_t CpuMeter::cpu_ticks() const {
-  std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  int64_t utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoll(field);
-    if (i == 15) stime = std::stoll(field);
+int64_t CpuMeter::cpu_ns() const {
+  // Each thread's own figure, in nanoseconds: the clock ticks of /proc/PID/stat are too coarse
+  // for a few seconds of a fraction of a core.
+  int64_t total = 0;
+  std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+  DIR* dir = ::opendir(tasks.c_str());
+  if (!dir) return 0;
+  while (dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+    int64_t ns = 0;
+    if (schedstat >> ns) total += ns;
   }
-  return utime + stime;
+  ::closedir(dir);
+  return total;
 }
 
 int64_t CpuMeter::switches() const {
@@ -219,11 +220,11 @@ int64_t CpuMeter::switches() const {
 }
 
 double CpuMeter::percent_since_last() {
-  int64_t ticks = cpu_ticks(), count = switches(), now = now_us();
+  int64_t ns = cpu_ns(), count = switches(), now = now_us();
   double seconds = static_cast<double>(now - last_us_) / 1e6;
-  double cpu_seconds = static_cast<double>(ticks - last_ticks_) / sysconf(_SC_CLK_TCK);
+  double cpu_seconds = static_cast<double>(ns - last_ns_) / 1e9;
   wakeups_per_second_ = static_cast<double>(count - last_switches_) / seconds;
-  last_ticks_ = ticks;
+  last_ns_ = ns;
   last_switches_ = count;
   last_us_ = now;
   return 100.0 * cpu_seconds / seconds;

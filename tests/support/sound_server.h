@@ -80,10 +80,10 @@ class CpuMeter {
   double wakeups_per_second() const { return wakeups_per_second_; }
 
  private:
-  int64_t cpu_ticks() const;
+  int64_t cpu_ns() const;
   int64_t switches() const;
   pid_t pid_;
-  int64_t last_ticks_;
+  int64_t last_ns_;
   int64_t last_switches_;
   int64_t last_us_;
   double wakeups_per_second_ = 0;
