@@ -50,7 +50,8 @@ class Runtime : public RunSink {
   // Final flush of everything, for the runner; may stop with a run-time error.
   void finish();
   void close_printer();
-  // Writes every buffer with write(2) alone, from a signal handler.
+  // Writes every buffer with write(2) alone, and completes the speaker's recording, from a
+  // signal handler.
   void emergency_flush();
 
   Platform* platform;

@@ -68,12 +68,16 @@ int16_t ToneRenderer::next_sample() {
   return static_cast<int16_t>(std::lround(wave * kLevel * gain_ / kRampSamples));
 }
 
+void ToneRenderer::apply_due() {
+  while (!pending_.empty() && pending_.front().frame <= next_frame_) {
+    apply(pending_.front().hz);
+    pending_.pop_front();
+  }
+}
+
 void ToneRenderer::render(std::span<int16_t> out) {
   for (int16_t& sample : out) {
-    while (!pending_.empty() && pending_.front().frame <= next_frame_) {
-      apply(pending_.front().hz);
-      pending_.pop_front();
-    }
+    apply_due();
     sample = next_sample();
     ++next_frame_;
   }

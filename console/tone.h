@@ -25,8 +25,12 @@ class ToneRenderer {
   // hz 0: silence. Changes come in the order of their times; one whose sample is already
   // rendered takes effect at the next sample.
   void change(int64_t at_us, int hz);
-  // The next samples of the timeline.
+  // The next samples of the timeline. Safe in a signal handler while no change waits: it then
+  // neither allocates nor frees.
   void render(std::span<int16_t> out);
+  // Takes up the changes due at next_frame() now rather than at the next render.
+  void apply_due();
+  bool changes_waiting() const { return !pending_.empty(); }
   // Makes `frame` the next sample of the timeline without rendering the ones between:
   // the wave goes on where it was, only the changes ahead move in time.
   void jump_to(int64_t frame) { next_frame_ = frame; }
