@@ -2,8 +2,6 @@
 // streams, the printer and the open files. Runners make one afresh for every run.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -11,18 +9,12 @@
 
 #include "file_buffer.h"
 #include "platform.h"
+#include "printer.h"
 #include "screen.h"
 
 namespace con {
 
 struct ByteFile;
-
-// The printer stream, the one text file besides the standard streams.
-struct TextFile {
-  FileBuffer out;
-  pid_t child = -1;  // the command of a "|command" target
-  bool opened = false;
-};
 
 class Runtime : public KeySink {
  public:
@@ -41,7 +33,6 @@ class Runtime : public KeySink {
   void flush_streams();
   // Final flush of everything, for the runner; may stop with a run-time error.
   void finish();
-  void close_printer();
   // Writes every buffer with write(2) alone, from a signal handler.
   void emergency_flush();
 
@@ -77,9 +68,6 @@ class RuntimeScope {
  private:
   Runtime* previous_;
 };
-
-// Points where a pending Ctrl-C is noticed: "^C", the line ends, exit code 255.
-void check_break();
 
 // Waits for a key and shows it without taking it.
 uint8_t peek_key();
