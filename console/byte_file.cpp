@@ -62,10 +62,32 @@ void unregister(ByteFile& f) {
   files.erase(std::remove(files.begin(), files.end(), &f), files.end());
 }
 
+// Writing is refused for this file, though reading may still be allowed.
+bool cannot_write(int error) {
+  return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
+}
+
+bool is_fifo(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// An existing file opens for reading and writing, or for reading alone when it cannot be
+// written. A named pipe opens for reading: as its own writer the program would never see its end.
+int open_existing(const std::string& path, bool& read_only) {
+  read_only = is_fifo(path);
+  if (!read_only) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0 || !cannot_write(errno)) return fd;
+    read_only = true;
+  }
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 bool open_host_file(ByteFile& f, bool creating) {
   std::string path = to_utf8(f.name);
-  int flags = creating ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
-  int fd = ::open(path.c_str(), flags, 0666);
+  int fd = creating ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                    : open_existing(path, f.read_only);
   if (fd < 0) {
     io_failure(open_error(errno, path, creating), creating ? kCallRewrite : kCallReset);
     return false;
@@ -85,6 +107,7 @@ bool open_host_file(ByteFile& f, bool creating) {
 void open_file(ByteFile& f, bool creating) {
   if (!f.assigned) return io_failure(kFileNotAssigned, creating ? kCallRewrite : kCallReset);
   if (f.open) close_file(f);
+  f.read_only = false;
   if (f.name.empty()) {
     Runtime& rt = runtime();
     f.standard = true;
@@ -156,6 +179,7 @@ bool eof_unbuffered(ByteFile& f) {
 void write_byte(ByteFile& f, uint8_t byte) {
   if (!f.open) return io_failure(kFileNotOpen, kCallWriteByte);
   if (f.console) return write_char(byte);
+  if (f.read_only) return io_failure(kAccessDenied, kCallWriteByte);
   if (int error = f.io->put(byte)) {
     io_failure(error == EBADF ? kAccessDenied : kDiskWrite, kCallWriteByte);
   }

@@ -19,14 +19,15 @@ struct ByteFile {
   std::string name;  // code page bytes, used whole
   bool assigned = false;
   bool open = false;
-  bool standard = false;  // bound to a standard stream, which stays open
-  bool console = false;   // the standard stream of a screen program: keyboard and screen
+  bool standard = false;   // bound to a standard stream, which stays open
+  bool console = false;    // the standard stream of a screen program: keyboard and screen
+  bool read_only = false;  // opened by reset_file on a file that cannot be written
   FileBuffer own;
   FileBuffer* io = nullptr;  // while open and not the console
 };
 
 void assign_file(ByteFile& f, std::string_view name);
-void reset_file(ByteFile& f);    // opens an existing file for reading
+void reset_file(ByteFile& f);    // opens an existing file for reading and writing
 void rewrite_file(ByteFile& f);  // creates or empties it for writing
 void write_byte(ByteFile& f, uint8_t byte);
 void close_file(ByteFile& f);
