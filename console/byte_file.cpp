@@ -129,7 +129,7 @@ ByteFile::~ByteFile() {
   // A file left open at a stop: its last bytes are written now, and a failure is kept for the
   // end of the run, which reports it.
   Runtime* rt = current_runtime();
-  if (io && io->flush() != 0 && rt) rt->lost_write = true;
+  if (io && io->flush_now() != 0 && rt) rt->lost_write = true;
   unregister(*this);
 }
 

@@ -41,8 +41,11 @@ void sleep_until(const timespec& deadline) {
 
 }  // namespace
 
+// A failure of the bytes written so far shows on the screen of the step that wrote them.
 void clear_screen() {
-  screen_runtime().screen.clear();
+  Runtime& rt = screen_runtime();
+  rt.flush_streams();
+  rt.screen.clear();
 }
 void goto_xy(int column, int row) {
   screen_runtime().screen.go_to(column, row);
@@ -60,7 +63,9 @@ void set_text_background(int colour) {
   runtime().screen.set_background(colour);
 }
 void set_text_mode(int mode) {
-  screen_runtime().screen.set_mode(mode);
+  Runtime& rt = screen_runtime();
+  rt.flush_streams();
+  rt.screen.set_mode(mode);
 }
 
 void write_char(uint8_t code) {
@@ -102,7 +107,7 @@ bool key_pressed() {
   Runtime& rt = screen_runtime();
   if (rt.keys.empty()) {
     rt.present();
-    rt.platform->wait(rt, rt.platform->now_us());
+    rt.wait(rt.platform->now_us());
     check_break();
   }
   return !rt.keys.empty();
@@ -114,7 +119,7 @@ uint8_t peek_key() {
     rt.flush_streams();
     rt.present();
     while (rt.keys.empty()) {
-      rt.platform->wait(rt, Platform::kForever);
+      rt.wait(Platform::kForever);
       check_break();
     }
     rt.lateness_us = 0;
@@ -137,7 +142,7 @@ bool wait_for_key(int ms) {
   if (rt.keys.empty()) {
     rt.flush_streams();
     rt.present();
-    rt.platform->wait(rt, rt.platform->now_us() + ms * kMicrosecondsPerMs);
+    rt.wait(rt.platform->now_us() + ms * kMicrosecondsPerMs);
     check_break();
     rt.lateness_us = 0;
   }
@@ -158,8 +163,8 @@ void tone_off() {
 void delay_ms(int ms) {
   Runtime& rt = runtime();
   if (ms <= 0) return;
+  rt.flush_streams();  // what was written is on its host while the program sits still
   if (!rt.platform) {
-    rt.output.flush();
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     deadline.tv_sec += ms / 1000;
@@ -170,7 +175,7 @@ void delay_ms(int ms) {
   rt.present();
   const int64_t deadline = program_now_us(rt) + ms * kMicrosecondsPerMs;
   while (rt.platform->now_us() < deadline) {
-    rt.platform->wait(rt, deadline);
+    rt.wait(deadline);
     // Ctrl-C is noticed at the next key read or write; till then the wait goes on quietly.
     keep_break_for_later();
   }
