@@ -210,7 +210,7 @@ void TerminalPlatform::wait(RunSink& sink, int64_t deadline_us) {
     const int64_t now = now_us();
     const int64_t now_ms = now / kMicrosecondsPerMs;
     decoder_.expire(now, counted);
-    if (counted.count > 0 || g_break_signal || g_termination_signal) return;
+    if (counted.count > 0 || stop_requested()) return;
     if (deadline_us != kForever && now >= deadline_us && looked) return;
     looked = true;
     last_look_ms_ = now_ms;
@@ -241,7 +241,7 @@ void TerminalPlatform::wait(RunSink& sink, int64_t deadline_us) {
       if (n > 0) {
         decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)), now_us(), counted);
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        g_termination_signal = SIGHUP;  // the terminal is gone
+        request_termination(SIGHUP);  // the terminal is gone
       }
     }
     if (blinking) {
