@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::string_view kResetAttributes = "\x1b[0m";
 constexpr std::string_view kClearAll = "\x1b[2J";
+// Without autowrap a glyph in the bottom-right cell never scrolls the terminal, even one that
+// wraps as soon as the last column is written.
+constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 constexpr int kTerminalColumns = 80;
 
 struct Rgb {
@@ -105,6 +108,7 @@ void Renderer::move_to(int row, int column, std::string& out) {
 void Renderer::render(const Screen& screen, bool blink_visible, std::string& out) {
   const int width = kTerminalColumns / screen.columns();  // terminal columns per cell
   if (!valid_ || screen.columns() != columns_) {
+    out += kAutowrapOff;
     out += kResetAttributes;
     out += kClearAll;
     fg_ = bg_ = -1;

@@ -20,7 +20,6 @@
 namespace con {
 namespace {
 
-constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kCursorShow = "\x1b[?25h";
 constexpr std::string_view kResetAttributes = "\x1b[0m";
@@ -108,8 +107,7 @@ void TerminalPlatform::enter_raw_mode() {
   ::tcsetattr(in_, TCSADRAIN, &raw);  // keys typed ahead stay for the program, as on the PC
   raw_ = true;
   g_terminal_raw = true;
-  write_out(std::string(kAutowrapOff));
-  renderer_.invalidate();
+  renderer_.invalidate();  // the next frame paints all, autowrap off
 }
 
 void TerminalPlatform::restore() {
