@@ -39,7 +39,7 @@ void show_title(DrawState& d) {
   con::clear_screen();
   con::set_text_color(kWhite);
   con::goto_xy(kTitleColumn, kTitleRow);
-  con::write_text(con::cp852("RAJZOLÓ PROGRAM"));
+  con::write_text("RAJZOLÓ PROGRAM"_cp852);
   con::read_key();  // any key goes on; an extended key leaves its scan code for the editor
   new_picture(d);
 }

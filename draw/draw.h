@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp852.h"
 #include "console/files.h"
 
 namespace draw {
+
+using namespace con::literals;
 
 constexpr int kCanvasColumns = 80;
 constexpr int kCanvasRows = 24;
@@ -63,8 +66,10 @@ void draw_step(DrawState& d);
 void resume_editing(DrawState& d);
 
 // Picture files and the main menu.
-constexpr std::string_view kWritePrompt = "Adja meg az írandó file nevét kiterjesztéssel együtt:";
-constexpr std::string_view kReadPrompt = "Adja meg az olvasandó file nevét kiterjesztéssel együtt:";
+constexpr std::string_view kWritePrompt =
+    "Adja meg az írandó file nevét kiterjesztéssel együtt:"_cp852;
+constexpr std::string_view kReadPrompt =
+    "Adja meg az olvasandó file nevét kiterjesztéssel együtt:"_cp852;
 void ask_file_name(DrawState& d, std::string_view prompt);
 void write_canvas(DrawState& d);
 void read_canvas(DrawState& d);

@@ -5,6 +5,9 @@
 #include "shooter/shooter.h"
 
 namespace shooter {
+
+using namespace con::literals;
+
 namespace {
 
 constexpr int kLeftEdge = 1;
@@ -46,9 +49,9 @@ void write_at(int column, int row, uint8_t code) {
   con::write_char(code);
 }
 
-void write_text_at(Position at, std::string_view utf8) {
+void write_text_at(Position at, std::string_view text) {
   con::goto_xy(at.column, at.row);
-  con::write_text(con::cp852(utf8));
+  con::write_text(text);
 }
 
 // Levels 1 to 6 give the light colours 9 to 14.
@@ -95,13 +98,13 @@ void draw_playfield() {
 
 void draw_status_panel(int16_t level, int16_t total_score) {
   con::set_text_color(kBrown);
-  write_text_at(kAmmoLabel, "LÖVEDÉK");
+  write_text_at(kAmmoLabel, "LÖVEDÉK"_cp852);
   con::goto_xy(kLevelFigure.column, kLevelFigure.row);
   con::write_int(level);
-  con::write_text(con::cp852(".PÁLYA"));
-  write_text_at(kKeysHelp, "MOZGÁS,LÖVÉS: NYILAK");
-  write_text_at(kLeaveHelp, "KILÉPÉS:ESC, SZÜNET:SPACE");
-  write_text_at(kScoreLabel, "PONTSZÁM");
+  con::write_text(".PÁLYA"_cp852);
+  write_text_at(kKeysHelp, "MOZGÁS,LÖVÉS: NYILAK"_cp852);
+  write_text_at(kLeaveHelp, "KILÉPÉS:ESC, SZÜNET:SPACE"_cp852);
+  write_text_at(kScoreLabel, "PONTSZÁM"_cp852);
   con::goto_xy(kScoreFigure.column, kScoreFigure.row);
   con::write_int(total_score);
 }

@@ -3,6 +3,9 @@
 #include "shooter/shooter.h"
 
 namespace shooter {
+
+using namespace con::literals;
+
 namespace {
 
 constexpr int16_t kCannonStartColumn = 30;
@@ -43,7 +46,7 @@ void move_cannon(const GameState& game, int16_t& cannon_column, int step, int be
 void pause_game() {
   con::set_text_color(kBlinkingLightGrey);
   con::goto_xy(kPauseColumn, kPauseRow);
-  con::write_text(con::cp852("SZÜNET / PAUSE"));
+  con::write_text("SZÜNET / PAUSE"_cp852);
   con::set_text_color(kWhite);
   con::goto_xy(kPauseSlashColumn, kPauseRow);
   con::write_char('/');

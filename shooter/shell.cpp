@@ -6,6 +6,9 @@
 #include "shooter/shooter.h"
 
 namespace shooter {
+
+using namespace con::literals;
+
 namespace {
 
 constexpr int kPromptColumn = 10;
@@ -28,9 +31,9 @@ constexpr int kVictoryFrames = 15;
 constexpr int kVictoryFrameMs = 500;
 
 // The item's text stands one row below the top of its marker.
-void write_item(int16_t marker_row, std::string_view utf8) {
+void write_item(int16_t marker_row, std::string_view text) {
   con::goto_xy(kItemColumn, marker_row + 1);
-  con::write_text(con::cp852(utf8));
+  con::write_text(text);
 }
 
 void draw_menu() {
@@ -38,12 +41,12 @@ void draw_menu() {
   con::set_text_color(kRed);
   con::set_text_background(kBlack);
   con::goto_xy(kPromptColumn, kPromptRow);
-  con::write_text(con::cp852("Válasszon a \"TAB\" billentyűvel és nyomjon ENTER-t"));
+  con::write_text("Válasszon a \"TAB\" billentyűvel és nyomjon ENTER-t"_cp852);
   con::set_text_color(kYellow);
-  write_item(kRecordsMarker, "REKORDOK");
-  write_item(kNewGameMarker, "ÚJ JÁTÉK");
-  write_item(kExitMarker, "KILÉPÉS");
-  write_item(kFileMarker, "FILE");
+  write_item(kRecordsMarker, "REKORDOK"_cp852);
+  write_item(kNewGameMarker, "ÚJ JÁTÉK"_cp852);
+  write_item(kExitMarker, "KILÉPÉS"_cp852);
+  write_item(kFileMarker, "FILE"_cp852);
 }
 
 int16_t next_marker_row(int16_t row) {
@@ -88,7 +91,7 @@ void clear_to_white_on_black() {
 
 void write_cheer(int colour) {
   con::set_text_color(colour);
-  con::write_text(con::cp852("HURRÁ"));
+  con::write_text("HURRÁ"_cp852);
 }
 
 }  // namespace
@@ -155,7 +158,7 @@ void show_defeat() {
   con::clear_screen();
   con::set_text_color(kWhite);
   con::goto_xy(kMessageColumn, kMessageRow);
-  con::write_text(con::cp852("SAJNOS ELVESZTETTE A JÁTÉKOT"));
+  con::write_text("SAJNOS ELVESZTETTE A JÁTÉKOT"_cp852);
   tune_defeat();
 }
 

@@ -21,7 +21,7 @@ void demo() {
   set_text_color(14);
   set_text_background(1);
   clear_screen();
-  write_text(cp852("DEMO ÁÉŐŰ"));
+  write_text("DEMO ÁÉŐŰ"_cp852);
   goto_xy(1, 2);
   set_text_background(0);
   for (int code : {1, 3, 176, 186, 201, 219, 254}) write_char(static_cast<uint8_t>(code));
