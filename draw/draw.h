@@ -18,9 +18,6 @@ constexpr int kCanvasColumns = 80;
 constexpr int kCanvasRows = 24;
 constexpr int kCanvasCells = kCanvasColumns * kCanvasRows;  // also the bytes of a picture file
 
-constexpr int kWhite = 15;           // the menus' text, the pen's first colour
-constexpr uint8_t kFullBlock = 219;  // how every canvas cell is shown
-
 constexpr uint8_t kEmptyCell = 0;
 constexpr uint8_t kEndFrameCell = 255;  // every cell of a film's end frame
 

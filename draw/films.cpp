@@ -26,7 +26,7 @@ constexpr std::string_view kFrameMenuItems[] = {
 template <size_t N>
 void show_menu(const std::string_view (&items)[N]) {
   con::clear_screen();
-  con::set_text_color(kWhite);
+  con::set_text_color(con::kWhite);
   int row = kMenuRow;
   for (std::string_view item : items) {
     con::goto_xy(kMenuColumn, row++);

@@ -45,7 +45,7 @@ void read_canvas(DrawState& d) {
 
 void main_menu(DrawState& d) {
   con::clear_screen();
-  con::set_text_color(kWhite);
+  con::set_text_color(con::kWhite);
   con::goto_xy(kMenuHeadingColumn, kMenuHeadingRow);
   con::write_text(kMainMenuHeading);
   int row = kMenuHeadingRow + 1;

@@ -22,11 +22,6 @@ constexpr int kBytesOnPrintedLine = 76;
 constexpr int16_t kLineStart = 1;
 constexpr int16_t kPastLineEnd = kLineStart + kBytesOnPrintedLine;
 
-void write_at(int column, int row, std::string_view text) {
-  goto_xy(column, row);
-  write_text(text);
-}
-
 void show_title() {
   clear_screen();
   write_at(kTitleColumn, kTitleRow, "Nyomtató program"_cp852);

@@ -148,7 +148,7 @@ TEST(Renderer, BlinkingCellsHideOnTheOffPhase) {
 
 TEST(Renderer, NarrowModeCellsAreTwoColumnsWide) {
   Screen screen;
-  screen.set_mode(kModeNarrow);
+  screen.set_mode(kMode40Columns);
   write(screen, 10, 10, "HURRÁ");
   Renderer renderer(ColourDepth::standard16);
   std::string bytes;
