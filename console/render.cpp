@@ -37,6 +37,12 @@ constexpr std::array<int, 8> kAnsiOrder = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
+ColourDepth colour_depth(const Settings& settings) {
+  const std::string& depth = settings.colorterm;
+  return depth == "truecolor" || depth == "24bit" ? ColourDepth::truecolor
+                                                  : ColourDepth::standard16;
+}
+
 Renderer::Look Renderer::look_of(const Cell& cell, bool blink_visible) {
   Look look{cell.code, static_cast<uint8_t>(cell.attr & 0x0F),
             static_cast<uint8_t>((cell.attr >> 4) & 0x07)};

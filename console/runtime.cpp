@@ -18,8 +18,9 @@ Runtime* g_current = nullptr;
 constexpr std::string_view kBreakEcho = "^C";
 }  // namespace
 
-Runtime::Runtime(Platform* platform_, int input_fd, int output_fd, std::string printer_setting_)
-    : platform(platform_), printer_setting(std::move(printer_setting_)) {
+Runtime::Runtime(Platform* platform_, int input_fd, int output_fd, std::string printer_setting_,
+                 Speaker* speaker_)
+    : platform(platform_), speaker(speaker_), printer_setting(std::move(printer_setting_)) {
   input.attach(input_fd, false);
   output.attach(output_fd, false);
 }
@@ -34,6 +35,19 @@ void Runtime::close_printer() {
   if (printer.child > 0) ::waitpid(printer.child, nullptr, 0);
   printer.child = -1;
   printer.opened = false;
+}
+
+void Runtime::set_tone(int hz, int64_t at_us) {
+  tone_hz = hz;
+  if (speaker) speaker->set_tone(hz, at_us);
+}
+
+void Runtime::suspending(int64_t at_us) {
+  if (speaker && tone_hz) speaker->set_tone(0, at_us);
+}
+
+void Runtime::resumed(int64_t at_us) {
+  if (speaker && tone_hz) speaker->set_tone(tone_hz, at_us);
 }
 
 void Runtime::present() {
