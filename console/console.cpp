@@ -101,6 +101,16 @@ void write_line(std::string_view text) {
   write_line();
 }
 
+void write_at(int column, int row, std::string_view text) {
+  goto_xy(column, row);
+  write_text(text);
+}
+
+void write_at(int column, int row, uint8_t code) {
+  goto_xy(column, row);
+  write_char(code);
+}
+
 bool key_pressed() {
   Runtime& rt = screen_runtime();
   if (rt.keys.empty()) {

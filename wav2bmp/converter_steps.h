@@ -10,17 +10,19 @@
 
 namespace converter {
 
+using namespace con::literals;
+
 // Every prompt is a whole line of the plain standard output.
-inline void say(std::string_view utf8) {
-  con::write_line(con::cp852(utf8));
+inline void say(std::string_view text) {
+  con::write_line(text);
 }
 
 inline void ask_file_names(std::string_view title, std::string& source_name,
                            std::string& destination_name) {
   say(title);
-  say("Írja be a forrás file nevét! (átalakítandó)");
+  say("Írja be a forrás file nevét! (átalakítandó)"_cp852);
   source_name = con::read_line();
-  say("Írja be a cél file nevét! (írandó)");
+  say("Írja be a cél file nevét! (írandó)"_cp852);
   destination_name = con::read_line();
 }
 
@@ -32,7 +34,7 @@ inline void copy_template(con::ByteFile& template_file, std::string_view templat
   say(std::string("searching file: ").append(template_name));
   con::assign_file(template_file, template_name);
   con::reset_file(template_file);
-  say("writing destination file...");
+  say("writing destination file..."_cp852);
   con::assign_file(destination, destination_name);
   con::rewrite_file(destination);
   for (int i = 0; i < header_bytes; ++i) {

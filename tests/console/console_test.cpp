@@ -153,7 +153,7 @@ TEST(Console, LineEditorEchoesEditsAndEnds) {
     first = read_line();
     second = read_line();
   });
-  EXPECT_EQ(first, cp852("abdé"));
+  EXPECT_EQ(first, "abdé"_cp852);
   EXPECT_EQ(second, "kept");
   EXPECT_EQ(run.text_at(10, 5, 6), "abdé  ");
   EXPECT_EQ(run.text_at(1, 6, 6), "kept  ");

@@ -123,7 +123,7 @@ VirtualRun& VirtualRun::ctrl_break() {
 }
 
 VirtualRun& VirtualRun::type(std::string_view utf8) {
-  for (char ch : cp852(utf8)) key(static_cast<uint8_t>(ch));
+  for (char ch : to_cp852(utf8)) key(static_cast<uint8_t>(ch));
   return *this;
 }
 
