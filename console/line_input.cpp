@@ -24,7 +24,7 @@ std::string read_stream_line(bool& at_end) {
   while ((result = rt.input.get(byte)) == 0 && byte != '\n') bytes += static_cast<char>(byte);
   at_end = result != 0 && bytes.empty();
   if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-  std::string line = cp852(bytes);
+  std::string line = to_cp852(bytes);
   if (line.size() > kMaxLineKept) line.resize(kMaxLineKept);
   return line;
 }

@@ -12,8 +12,9 @@ Runtime* g_current = nullptr;
 constexpr int64_t kWorkPresentIntervalUs = 50'000;
 }  // namespace
 
-Runtime::Runtime(Platform* platform_, int input_fd, int output_fd, std::string printer_setting_)
-    : platform(platform_), printer_setting(std::move(printer_setting_)) {
+Runtime::Runtime(Platform* platform_, int input_fd, int output_fd, std::string printer_setting_,
+                 Speaker* speaker_)
+    : platform(platform_), speaker(speaker_), printer_setting(std::move(printer_setting_)) {
   input.attach(input_fd, false);
   output.attach(output_fd, false);
 }
@@ -21,6 +22,19 @@ Runtime::Runtime(Platform* platform_, int input_fd, int output_fd, std::string p
 Runtime::~Runtime() {
   output.flush_now();
   close_printer(printer, !user_stop);
+}
+
+void Runtime::set_tone(int hz, int64_t at_us) {
+  tone_hz = hz;
+  if (speaker) speaker->set_tone(hz, at_us);
+}
+
+void Runtime::suspending(int64_t at_us) {
+  if (speaker && tone_hz) speaker->set_tone(0, at_us);
+}
+
+void Runtime::resumed(int64_t at_us) {
+  if (speaker && tone_hz) speaker->set_tone(tone_hz, at_us);
 }
 
 void Runtime::present() {

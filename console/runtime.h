@@ -1,5 +1,6 @@
-// The state of one run of a program: the screen, the type-ahead, the random seed, the standard
-// streams, the printer and the open files. Runners make one afresh for every run.
+// The state of one run of a program: the platform and the speaker it runs on, the screen, the
+// type-ahead, the random seed, the standard streams, the printer and the open files. Runners
+// make one afresh for every run.
 #pragma once
 
 #include <cstdint>
@@ -11,21 +12,28 @@
 #include "platform.h"
 #include "printer.h"
 #include "screen.h"
+#include "speaker.h"
 
 namespace con {
 
 struct ByteFile;
 
-class Runtime : public KeySink {
+class Runtime : public RunSink {
  public:
-  // `platform` null: a program of the plain standard streams, with no screen.
-  Runtime(Platform* platform, int input_fd, int output_fd, std::string printer_setting);
+  // `platform` null: a program of the plain standard streams, with no screen. `speaker` null:
+  // a silent run, timed the same.
+  Runtime(Platform* platform, int input_fd, int output_fd, std::string printer_setting,
+          Speaker* speaker = nullptr);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
   void push_key(uint8_t code) override { keys.push_back(code); }
   void push_break() override { break_pending = true; }
+  void suspending(int64_t at_us) override;
+  void resumed(int64_t at_us) override;
+  // The speaker sounds hz (0: silence) from at_us on.
+  void set_tone(int hz, int64_t at_us);
 
   bool has_screen() const { return platform != nullptr; }
   void present();
@@ -50,6 +58,8 @@ class Runtime : public KeySink {
   void emergency_flush();
 
   Platform* platform;
+  Speaker* speaker;
+  int tone_hz = 0;  // the tone the program has on, 0 for none
   Screen screen;
   std::deque<uint8_t> keys;
   bool break_pending = false;

@@ -93,7 +93,7 @@ void run_time_error(int code, uint16_t call) {
   write_message(rt, message);
   if (code > kDeviceErrorBase) {
     if (std::string note = printer_command_note(rt.printer); !note.empty())
-      write_message(rt, rt.has_screen() ? cp852(note) : note);
+      write_message(rt, rt.has_screen() ? to_cp852(note) : note);
   }
   throw ProgramStop{code};
 }

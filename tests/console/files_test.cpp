@@ -37,7 +37,7 @@ RunResult open_with(void (*open)(ByteFile&), const std::string& name) {
   VirtualRun run;
   return run.plain_streams().run([] {
     ByteFile f;
-    assign_file(f, cp852(g_name));
+    assign_file(f, to_cp852(g_name));
     g_open(f);
   });
 }
@@ -120,7 +120,7 @@ TEST_F(Files, EveryByteValueWrittenAndReadBack) {
   static std::string back;
   RunResult r = run.plain_streams().run([] {
     ByteFile f;
-    assign_file(f, cp852("képek_ő.bin"));
+    assign_file(f, "képek_ő.bin"_cp852);
     rewrite_file(f);
     for (int b = 0; b < 256; ++b) write_byte(f, static_cast<uint8_t>(b));
     close_file(f);
@@ -332,7 +332,7 @@ TEST(LineInput, ReadLineKeepsAtMost255AndGivesEmptyAtTheEnd) {
   ASSERT_EQ(g_lines.size(), 4u);
   EXPECT_EQ(g_lines[0], "first");
   EXPECT_EQ(g_lines[1], std::string(255, 'y'));
-  EXPECT_EQ(g_lines[2], cp852("árvíztűrő"));
+  EXPECT_EQ(g_lines[2], "árvíztűrő"_cp852);
   EXPECT_EQ(g_lines[3], "");
 }
 
@@ -393,7 +393,7 @@ TEST_F(Files, PrinterAppendsRawBytesToItsTarget) {
   run.printer_target(dir_ + "/printout");
   RunResult r = run.plain_streams().run([] {
     TextFile& printer = open_printer();
-    write_text(printer, cp852("ő"));
+    write_text(printer, "ő"_cp852);
     write_char(printer, 0);
     write_line(printer);
   });
