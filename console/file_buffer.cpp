@@ -1,5 +1,6 @@
 #include "file_buffer.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -25,6 +26,14 @@ bool is_disk_file(int fd) {
 }
 
 }  // namespace
+
+int open_host(const char* path, int flags, unsigned mode) {
+  for (;;) {
+    int fd = ::open(path, flags, static_cast<mode_t>(mode));
+    if (fd >= 0 || errno != EINTR) return fd;
+    check_break();
+  }
+}
 
 FileBuffer::~FileBuffer() {
   close_now();

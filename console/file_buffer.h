@@ -87,4 +87,8 @@ class FileBuffer {
 void between_host_calls();
 void wait_for_host(int fd, short events);
 
+// open(2), tried again when a signal interrupts it (a named pipe waits there for its other end),
+// but a stop asked for meanwhile is thrown.
+int open_host(const char* path, int flags, unsigned mode = 0);
+
 }  // namespace con

@@ -93,7 +93,7 @@ TextFile& open_printer() {
       run_time_error(kPrinterNotReady, kCallOpenPrinter);
     }
   } else {
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    int fd = open_host(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0) run_time_error(kPrinterNotReady, kCallOpenPrinter);
     printer.out.attach(fd, true);
   }
