@@ -432,6 +432,48 @@ TEST_F(Files, PrinterDeviceErrors) {
   }
 }
 
+// The command is waited for as the printer closes at the end; one that cannot run, fails or
+// stops reading is a write fault, and its last complaint follows the message.
+TEST_F(Files, APrinterCommandThatFailsIsAWriteFault) {
+  struct Case {
+    std::string command;
+    int bytes;
+    int code;
+    std::string complaint;  // the line after the message
+  } cases[] = {
+      {"|cat >/dev/null", 200000, 0, ""},
+      {"|exit 3", 10, 160, ""},
+      {"|no-such-command", 10, 160, "no-such-command: not found"},
+      {"|cat >/dev/null; echo jammed >&2; exit 3", 10, 160, "jammed"},
+      {"|head -c 100 >/dev/null", 200000, 160, ""},
+      {"|kill -9 $$", 10, 160, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    VirtualRun run;
+    run.printer_target(c.command);
+    static int bytes;
+    bytes = c.bytes;
+    RunResult r = run.plain_streams().run([] {
+      TextFile& printer = open_printer();
+      for (int i = 0; i < bytes; ++i) write_char(printer, 'x');
+    });
+    EXPECT_EQ(r.exit_code, c.code);
+    const std::string output = run.output();
+    if (c.code == 0) {
+      EXPECT_EQ(output, "");
+      continue;
+    }
+    EXPECT_EQ(output.substr(0, 29), "Runtime error 160 at 0000:002") << output;
+    size_t second_line = output.find('\n') + 1;
+    EXPECT_EQ(output.find("Runtime error", 1), std::string::npos) << "once: " << output;
+    if (!c.complaint.empty()) {
+      EXPECT_NE(output.find(c.complaint, second_line), std::string::npos) << output;
+      EXPECT_EQ(output.back(), '\n');
+    }
+  }
+}
+
 TEST(Printer, AFailureAtTheLastFlushIsReportedAfterHalt) {
   VirtualRun run;
   run.printer_target("/dev/full");
