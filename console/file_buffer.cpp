@@ -28,6 +28,8 @@ bool is_disk_file(int fd) {
 }  // namespace
 
 int open_host(const char* path, int flags, unsigned mode) {
+  struct stat st;
+  if (::stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) before_held_up_call();  // for its other end
   for (;;) {
     int fd = ::open(path, flags, static_cast<mode_t>(mode));
     if (fd >= 0 || errno != EINTR) return fd;

@@ -86,6 +86,8 @@ class FileBuffer {
 // for with the screen shown and stops noticed.
 void between_host_calls();
 void wait_for_host(int fd, short events);
+// The screen shown before a host call that may hold the program up.
+void before_held_up_call();
 
 // open(2), tried again when a signal interrupts it (a named pipe waits there for its other end),
 // but a stop asked for meanwhile is thrown.
