@@ -9,6 +9,7 @@
 
 #include "console.h"
 #include "io_error.h"
+#include "line_input.h"
 #include "runtime.h"
 #include "stop.h"
 
@@ -85,7 +86,7 @@ int open_existing(const std::string& path, bool& read_only) {
 }
 
 bool open_host_file(ByteFile& f, bool creating) {
-  std::string path = to_utf8(f.name);
+  const std::string& path = f.host_name;
   int fd = creating ? open_host(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
                     : open_existing(path, f.read_only);
   if (fd < 0) {
@@ -136,6 +137,7 @@ ByteFile::~ByteFile() {
 void assign_file(ByteFile& f, std::string_view name) {
   if (f.open) close_file(f);
   f.name = std::string(name);
+  f.host_name = host_spelling(name);
   f.assigned = true;
 }
 

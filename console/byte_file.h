@@ -16,7 +16,8 @@ struct ByteFile {
   ByteFile& operator=(const ByteFile&) = delete;
   ~ByteFile();
 
-  std::string name;  // code page bytes, used whole
+  std::string name;       // code page bytes, used whole
+  std::string host_name;  // the name as the host spells it
   bool assigned = false;
   bool open = false;
   bool standard = false;   // bound to a standard stream, which stays open

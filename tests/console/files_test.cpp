@@ -136,6 +136,36 @@ TEST_F(Files, EveryByteValueWrittenAndReadBack) {
   EXPECT_EQ(read_file("képek_ő.bin"), all) << "the name reaches the host in UTF-8";
 }
 
+// A name read from the plain standard input opens exactly the file it names, in any script,
+// never another file its code page form happens to name.
+TEST_F(Files, ANameFromTheStreamOpensExactlyThatFile) {
+  write_file("se?al.txt", "decoy");
+  write_file("??.txt", "decoy");
+  for (const char* name : {"señal.txt", "图画.txt", "Жук.txt", "Ünnep.txt"}) {
+    SCOPED_TRACE(name);
+    write_file(name, name);
+    VirtualRun run;
+    static std::string got;
+    got.clear();
+    RunResult r = run.plain_streams().input(std::string(name) + "\n").run([] {
+      ByteFile f;
+      assign_file(f, read_line());
+      reset_file(f);
+      while (!eof(f)) got += static_cast<char>(read_byte(f));
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(got, name);
+  }
+  VirtualRun run;
+  run.plain_streams().input("új_ñ.txt\n").run([] {
+    ByteFile f;
+    assign_file(f, read_line());
+    rewrite_file(f);
+    write_byte(f, 'n');
+  });
+  EXPECT_EQ(read_file("új_ñ.txt"), "n") << "a new file gets the name as given";
+}
+
 TEST_F(Files, LongNameIsUsedWhole) {
   std::string name(120, 'n');
   write_file(name, "whole");
