@@ -6,8 +6,9 @@
 
 #include "console/console.h"
 #include "console/files.h"
-#include "wav2bmp/converter_steps.h"
-#include "wav2bmp/picture_layout.h"
+#include "converter/converter_steps.h"
+#include "converter/picture_layout.h"
+#include "converter/sound_layout.h"
 
 namespace bmp2wav {
 
@@ -17,9 +18,6 @@ namespace {
 
 using namespace picture;
 
-constexpr int kSoundHeaderBytes = 64;  // copied from the template
-constexpr int kSilenceBytes = 1567;    // after the samples, to the declared data length
-constexpr uint8_t kMidLevel = 128;     // silence in unsigned 8-bit samples
 constexpr std::string_view kTemplateName = "ures.wav";
 
 struct Converter {
@@ -39,7 +37,7 @@ void ask_names(Converter& c) {
 
 void copy_template(Converter& c) {
   converter::copy_template(c.template_file, kTemplateName, c.destination, c.destination_name,
-                           kSoundHeaderBytes);
+                           sound::kHeaderBytes);
 }
 
 void skip_bytes(con::ByteFile& f, int count) {
@@ -69,7 +67,7 @@ void write_sound(Converter& c) {
   for (const Band& band : c.samples) {
     for (uint8_t sample : band) con::write_byte(c.destination, sample);
   }
-  for (int i = 0; i < kSilenceBytes; ++i) con::write_byte(c.destination, kMidLevel);
+  for (int i = 0; i < sound::kSilenceBytes; ++i) con::write_byte(c.destination, sound::kMidLevel);
   con::close_file(c.destination);
 }
 

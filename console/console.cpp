@@ -179,9 +179,8 @@ void delay_ms(int ms) {
   const int64_t deadline = program_now_us(rt) + ms * kMicrosecondsPerMs;
   while (rt.platform->now_us() < deadline) {
     rt.platform->wait(rt, deadline);
-    check_stop_signals();
     // Ctrl-C is noticed at the next key read or write; till then the wait goes on quietly.
-    if (g_break_signal.exchange(false)) rt.break_pending = true;
+    keep_break_for_later();
   }
   rt.lateness_us = rt.platform->now_us() - deadline;
   if (rt.lateness_us > kLargestLatenessUs) rt.lateness_us = 0;

@@ -9,9 +9,18 @@
 
 #include "clock.h"
 #include "cp852.h"
-#include "platform.h"
 
 namespace con {
+
+// Where a platform delivers what the user typed.
+class KeySink {
+ public:
+  virtual void push_key(uint8_t code) = 0;
+  virtual void push_break() = 0;  // Ctrl-C, the PC's Ctrl-Break
+
+ protected:
+  ~KeySink() = default;
+};
 
 class KeyDecoder {
  public:

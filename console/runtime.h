@@ -3,8 +3,6 @@
 // make one afresh for every run.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -12,19 +10,13 @@
 
 #include "file_buffer.h"
 #include "platform.h"
+#include "printer.h"
 #include "screen.h"
 #include "speaker.h"
 
 namespace con {
 
 struct ByteFile;
-
-// The printer stream, the one text file besides the standard streams.
-struct TextFile {
-  FileBuffer out;
-  pid_t child = -1;  // the command of a "|command" target
-  bool opened = false;
-};
 
 class Runtime : public RunSink {
  public:
@@ -49,7 +41,6 @@ class Runtime : public RunSink {
   void flush_streams();
   // Final flush of everything, for the runner; may stop with a run-time error.
   void finish();
-  void close_printer();
   // Writes every buffer with write(2) alone, from a signal handler.
   void emergency_flush();
 
@@ -87,9 +78,6 @@ class RuntimeScope {
  private:
   Runtime* previous_;
 };
-
-// Points where a pending Ctrl-C is noticed: "^C", the line ends, exit code 255.
-void check_break();
 
 // Waits for a key and shows it without taking it.
 uint8_t peek_key();

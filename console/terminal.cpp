@@ -20,7 +20,6 @@
 namespace con {
 namespace {
 
-constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kCursorShow = "\x1b[?25h";
 constexpr std::string_view kResetAttributes = "\x1b[0m";
@@ -108,8 +107,7 @@ void TerminalPlatform::enter_raw_mode() {
   ::tcsetattr(in_, TCSADRAIN, &raw);  // keys typed ahead stay for the program, as on the PC
   raw_ = true;
   g_terminal_raw = true;
-  write_out(std::string(kAutowrapOff));
-  renderer_.invalidate();
+  renderer_.invalidate();  // the next frame paints all, autowrap off
 }
 
 void TerminalPlatform::restore() {
@@ -210,7 +208,7 @@ void TerminalPlatform::wait(RunSink& sink, int64_t deadline_us) {
     const int64_t now = now_us();
     const int64_t now_ms = now / kMicrosecondsPerMs;
     decoder_.expire(now, counted);
-    if (counted.count > 0 || g_break_signal || g_termination_signal) return;
+    if (counted.count > 0 || stop_requested()) return;
     if (deadline_us != kForever && now >= deadline_us && looked) return;
     looked = true;
     last_look_ms_ = now_ms;
@@ -241,7 +239,7 @@ void TerminalPlatform::wait(RunSink& sink, int64_t deadline_us) {
       if (n > 0) {
         decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)), now_us(), counted);
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        g_termination_signal = SIGHUP;  // the terminal is gone
+        request_termination(SIGHUP);  // the terminal is gone
       }
     }
     if (blinking) {

@@ -6,8 +6,9 @@
 
 #include "console/console.h"
 #include "console/files.h"
-#include "wav2bmp/converter_steps.h"
-#include "wav2bmp/picture_layout.h"
+#include "converter/converter_steps.h"
+#include "converter/picture_layout.h"
+#include "converter/sound_layout.h"
 
 namespace wav2bmp {
 
@@ -17,8 +18,6 @@ namespace {
 
 using namespace picture;
 
-constexpr int kSoundHeaderSkip = 64;  // skipped before `pre_read` on top of it
-constexpr uint8_t kPaper = 14;        // background of the level rows: palette entry 14
 constexpr std::string_view kTemplateName = "ures.bmp";
 
 struct Plotter {
@@ -45,8 +44,9 @@ void copy_template(Plotter& p) {
 }
 
 void skip_pre_read(Plotter& p) {
-  // The sum is taken in 16 bits: past 32767 it wraps negative and nothing is skipped.
-  const auto skip = static_cast<int16_t>(p.pre_read + kSoundHeaderSkip);
+  // The sound's header is skipped on top of `pre_read`, the sum taken in 16 bits: past 32767 it
+  // wraps negative and nothing is skipped.
+  const auto skip = static_cast<int16_t>(p.pre_read + sound::kHeaderBytes);
   for (int i = 0; i < skip; ++i) con::read_byte(p.source);
 }
 

@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
 #include <string>
 
-#include "../wav2bmp/converter_fixture.h"
+#include "converter/converter_fixture.h"
 #include "support/pty_session.h"
 #include "wav2bmp/wav2bmp.h"
 
@@ -108,14 +106,7 @@ TEST_F(Converter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
   const std::string header = read_file(std::string(TEXTSUITE_BIN_DIR) + "/ures.wav");
   const std::string picture = HandPicture().bytes();
   const std::string asked = kPrompts + "\n" + kSearching;
-  struct Case {
-    const char* name;
-    std::function<void()> set_up;
-    std::string answers;
-    int code;
-    std::string said;                        // the output before the error line
-    std::optional<std::string> destination;  // nullopt: never created
-  } cases[] = {
+  const FailureCase cases[] = {
       {"no template", [] {}, answers("kep.bmp", "hang.wav"), 2, asked, std::nullopt},
       {"short template", [&] { write_file("ures.wav", header.substr(0, kHeader - 1)); },
        answers("kep.bmp", "hang.wav"), 100, asked + kWriting, header.substr(0, kHeader - 1)},
@@ -130,24 +121,7 @@ TEST_F(Converter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
       {"destination folder missing", [] { install_template("ures.wav"); },
        answers("kep.bmp", "nincs/hang.wav"), 3, asked + kWriting, std::nullopt},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove("ures.wav");
-    std::filesystem::remove("hang.wav");
-    write_file("kep.bmp", picture);
-    c.set_up();
-
-    VirtualRun run;
-    RunResult r = run.plain_streams().input(c.answers).run(bmp2wav::bmp2wav_main);
-
-    EXPECT_EQ(r.exit_code, c.code);
-    expect_stopped_after(run.output(), c.said, c.code);
-    if (c.destination) {
-      EXPECT_EQ(read_file("hang.wav"), *c.destination);
-    } else {
-      EXPECT_FALSE(exists("hang.wav"));
-    }
-  }
+  expect_failures(bmp2wav::bmp2wav_main, {"ures.wav", "kep.bmp", picture, "hang.wav"}, cases);
 }
 
 // Bytes the host will not take are reported, not lost at the end of the run.

@@ -3,11 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
 #include <string>
 
-#include "converter_fixture.h"
+#include "converter/converter_fixture.h"
 #include "support/pty_session.h"
 
 namespace converters::testing {
@@ -101,14 +99,7 @@ TEST_F(Plotter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
   const std::string samples = random_bytes(64 + kSampleCount, 4);
   const std::string header = read_file(std::string(TEXTSUITE_BIN_DIR) + "/ures.bmp");
   const std::string asked = kPrompts + "\n" + kSearching;
-  struct Case {
-    const char* name;
-    std::function<void()> set_up;
-    std::string answers;
-    int code;
-    std::string said;                        // the output before the error line
-    std::optional<std::string> destination;  // nullopt: never created
-  } cases[] = {
+  const FailureCase cases[] = {
       {"no template", [] {}, answers("hang.wav", "hang.bmp", "0"), 2, asked, std::nullopt},
       {"short template", [&] { write_file("ures.bmp", header.substr(0, kHeader - 1)); },
        answers("hang.wav", "hang.bmp", "0"), 100, asked + kWriting, header.substr(0, kHeader - 1)},
@@ -125,24 +116,7 @@ TEST_F(Plotter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
       {"destination folder missing", [] { install_template("ures.bmp"); },
        answers("hang.wav", "nincs/hang.bmp", "0"), 3, asked + kWriting, std::nullopt},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove("ures.bmp");
-    std::filesystem::remove("hang.bmp");
-    write_file("hang.wav", samples);
-    c.set_up();
-
-    VirtualRun run;
-    RunResult r = run.plain_streams().input(c.answers).run(wav2bmp::wav2bmp_main);
-
-    EXPECT_EQ(r.exit_code, c.code);
-    expect_stopped_after(run.output(), c.said, c.code);
-    if (c.destination) {
-      EXPECT_EQ(read_file("hang.bmp"), *c.destination);
-    } else {
-      EXPECT_FALSE(exists("hang.bmp"));
-    }
-  }
+  expect_failures(wav2bmp::wav2bmp_main, {"ures.bmp", "hang.wav", samples, "hang.bmp"}, cases);
 }
 
 // Bytes the host will not take are reported, not lost at the end of the run.
