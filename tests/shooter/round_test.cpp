@@ -191,6 +191,13 @@ INSTANTIATE_TEST_SUITE_P(Shooter, Bonus,
                            return "won_in_pass_" + std::to_string(info.param.winning_pass);
                          });
 
+// On a terminal of the 16 standard colours a pass costs only the cells that changed.
+TEST(Round, APassWithCannonAndTargetMovingSendsTheTerminalUnder100Bytes) {
+  const std::vector<con::Screen> screens = testing::moving_pass_screens();
+  ASSERT_EQ(screens.size(), 31u);
+  EXPECT_LT(testing::bytes_per_pass(screens, con::ColourDepth::standard16), 100);
+}
+
 TEST(Round, PauseShowsBlinkingWordsAroundASteadySlash) {
   VirtualRun run;
   pause_in_pass(run, [](VirtualRun&) {});
