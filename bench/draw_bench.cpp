@@ -30,8 +30,7 @@ class CountingPlatform : public con::Platform {
     renderer_.render(screen, true, frame_);
     last_bytes = frame_.size();
   }
-  void wait(con::KeySink&, int64_t) override {}
-  void set_tone(int, int64_t) override {}
+  void wait(con::RunSink&, int64_t) override {}
   void bell() override {}
   uint32_t time_of_day_seed() override { return 0; }
 

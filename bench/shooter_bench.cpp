@@ -22,7 +22,7 @@ constexpr int kBarrelRow = 19;
 
 int barrel_column(const con::Screen& screen) {
   for (int column = 2; column < 80; ++column) {
-    if (screen.at(column, kBarrelRow).code == shooter::kBlock) return column;
+    if (screen.at(column, kBarrelRow).code == con::kFullBlock) return column;
   }
   return 0;
 }

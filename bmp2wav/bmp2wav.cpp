@@ -11,6 +11,9 @@
 #include "converter/sound_layout.h"
 
 namespace bmp2wav {
+
+using namespace con::literals;
+
 namespace {
 
 using namespace picture;
@@ -28,7 +31,8 @@ struct Converter {
 };
 
 void ask_names(Converter& c) {
-  converter::ask_file_names(".BMP file .WAV -vá alakítása", c.source_name, c.destination_name);
+  converter::ask_file_names(".BMP file .WAV -vá alakítása"_cp852, c.source_name,
+                            c.destination_name);
   con::write_line();
 }
 

@@ -11,12 +11,21 @@ namespace {
 
 constexpr std::string_view kResetAttributes = "\x1b[0m";
 constexpr std::string_view kClearAll = "\x1b[2J";
+// Without autowrap a glyph in the bottom-right cell never scrolls the terminal, even one that
+// wraps as soon as the last column is written.
+constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 constexpr int kTerminalColumns = 80;
 
 // PC colour order (blue first) to the terminal's (red first).
 constexpr std::array<int, 8> kAnsiOrder = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
+
+ColourDepth colour_depth(const Settings& settings) {
+  const std::string& depth = settings.colorterm;
+  return depth == "truecolor" || depth == "24bit" ? ColourDepth::truecolor
+                                                  : ColourDepth::standard16;
+}
 
 Renderer::Look Renderer::look_of(const Cell& cell, bool blink_visible) {
   Look look{cell.code, static_cast<uint8_t>(cell.attr & 0x0F),
@@ -80,6 +89,7 @@ void Renderer::move_to(int row, int column, std::string& out) {
 void Renderer::render(const Screen& screen, bool blink_visible, std::string& out) {
   const int width = kTerminalColumns / screen.columns();  // terminal columns per cell
   if (!valid_ || screen.columns() != columns_) {
+    out += kAutowrapOff;
     out += kResetAttributes;
     out += kClearAll;
     fg_ = bg_ = -1;

@@ -1,8 +1,7 @@
-// The state of one run of a program: the screen, the type-ahead, the random seed, the standard
-// streams, the printer and the open files. Runners make one afresh for every run.
+// The state of one run of a program: the platform and the speaker it runs on, the screen, the
+// type-ahead, the random seed, the standard streams, the printer and the open files. Runners
+// make one afresh for every run.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <deque>
@@ -11,29 +10,30 @@
 
 #include "file_buffer.h"
 #include "platform.h"
+#include "printer.h"
 #include "screen.h"
+#include "speaker.h"
 
 namespace con {
 
 struct ByteFile;
 
-// The printer stream, the one text file besides the standard streams.
-struct TextFile {
-  FileBuffer out;
-  pid_t child = -1;  // the command of a "|command" target
-  bool opened = false;
-};
-
-class Runtime : public KeySink {
+class Runtime : public RunSink {
  public:
-  // `platform` null: a program of the plain standard streams, with no screen.
-  Runtime(Platform* platform, int input_fd, int output_fd, std::string printer_setting);
+  // `platform` null: a program of the plain standard streams, with no screen. `speaker` null:
+  // a silent run, timed the same.
+  Runtime(Platform* platform, int input_fd, int output_fd, std::string printer_setting,
+          Speaker* speaker = nullptr);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
   void push_key(uint8_t code) override { keys.push_back(code); }
   void push_break() override { break_pending = true; }
+  void suspending(int64_t at_us) override;
+  void resumed(int64_t at_us) override;
+  // The speaker sounds hz (0: silence) from at_us on.
+  void set_tone(int hz, int64_t at_us);
 
   bool has_screen() const { return platform != nullptr; }
   void present();
@@ -41,11 +41,12 @@ class Runtime : public KeySink {
   void flush_streams();
   // Final flush of everything, for the runner; may stop with a run-time error.
   void finish();
-  void close_printer();
   // Writes every buffer with write(2) alone, from a signal handler.
   void emergency_flush();
 
   Platform* platform;
+  Speaker* speaker;
+  int tone_hz = 0;  // the tone the program has on, 0 for none
   Screen screen;
   std::deque<uint8_t> keys;
   bool break_pending = false;
@@ -77,9 +78,6 @@ class RuntimeScope {
  private:
   Runtime* previous_;
 };
-
-// Points where a pending Ctrl-C is noticed: "^C", the line ends, exit code 255.
-void check_break();
 
 // Waits for a key and shows it without taking it.
 uint8_t peek_key();

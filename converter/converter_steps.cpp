@@ -28,16 +28,18 @@ std::string installed_data_folder() {
   return (program.parent_path() / TEXTSUITE_DATA_FROM_BIN).lexically_normal().string();
 }
 
-void say(std::string_view utf8) {
-  con::write_line(con::cp852(utf8));
+using namespace con::literals;
+
+void say(std::string_view text) {
+  con::write_line(text);
 }
 
 void ask_file_names(std::string_view title, std::string& source_name,
                     std::string& destination_name) {
   say(title);
-  say("Írja be a forrás file nevét! (átalakítandó)");
+  say("Írja be a forrás file nevét! (átalakítandó)"_cp852);
   source_name = con::read_line();
-  say("Írja be a cél file nevét! (írandó)");
+  say("Írja be a cél file nevét! (írandó)"_cp852);
   destination_name = con::read_line();
 }
 
@@ -47,7 +49,7 @@ void copy_template(con::ByteFile& template_file, std::string_view template_name,
   say(std::string("searching file: ").append(template_name));
   con::assign_file(template_file, template_path(template_name, data_folder));
   con::reset_file(template_file);
-  say("writing destination file...");
+  say("writing destination file..."_cp852);
   con::assign_file(destination, destination_name);
   con::rewrite_file(destination);
   for (int i = 0; i < header_bytes; ++i) {

@@ -9,8 +9,8 @@
 
 namespace converter {
 
-// A whole line of the plain standard output.
-void say(std::string_view utf8);
+// A whole line of the plain standard output, its text in code page 852.
+void say(std::string_view text);
 
 void ask_file_names(std::string_view title, std::string& source_name,
                     std::string& destination_name);

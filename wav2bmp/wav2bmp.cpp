@@ -11,6 +11,9 @@
 #include "converter/sound_layout.h"
 
 namespace wav2bmp {
+
+using namespace con::literals;
+
 namespace {
 
 using namespace picture;
@@ -29,8 +32,9 @@ struct Plotter {
 };
 
 void ask_names(Plotter& p) {
-  converter::ask_file_names(".WAV file .BMP -vé alakítása", p.source_name, p.destination_name);
-  converter::say("írja be hány byte-ot olvasson előre! (előolvasás)");
+  converter::ask_file_names(".WAV file .BMP -vé alakítása"_cp852, p.source_name,
+                            p.destination_name);
+  converter::say("írja be hány byte-ot olvasson előre! (előolvasás)"_cp852);
   p.pre_read = con::read_int();
   con::write_line();
 }

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/console.h"
-#include "console/speaker.h"
+#include "console/recorder.h"
 #include "support/fresh_directory.h"
 #include "support/pty_session.h"
 #include "support/virtual_run.h"
@@ -25,7 +26,7 @@ using testing::PtySession;
 using testing::ToneEvent;
 using testing::VirtualRun;
 
-constexpr int64_t kNanosPerMs = 1'000'000;
+constexpr int64_t kMs = kMicrosecondsPerMs;
 constexpr double kSamplesPerMs = kSampleRate / 1000.0;
 constexpr size_t kSilenceBetweenSounds = 5 * kSampleRate / 1000;
 constexpr int kHalfLevel = ToneRenderer::kLevel / 2;
@@ -69,10 +70,40 @@ double pitch_of(const std::vector<int16_t>& pcm, const Sound& sound) {
 
 std::vector<int16_t> render_ms(const std::vector<ToneEvent>& tones, int64_t length_ms) {
   ToneRenderer renderer(0);
-  for (const ToneEvent& tone : tones) renderer.change(tone.at_ms * kNanosPerMs, tone.hz);
-  std::vector<int16_t> pcm(static_cast<size_t>(renderer.frame_at(length_ms * kNanosPerMs)));
+  for (const ToneEvent& tone : tones) renderer.change(tone.at_ms * kMs, tone.hz);
+  std::vector<int16_t> pcm(static_cast<size_t>(renderer.frame_at(length_ms * kMs)));
   renderer.render(pcm);
   return pcm;
+}
+
+struct WavFile {
+  int channels = 0, sample_bytes = 0, rate = 0;
+  long frames = -1;
+  std::vector<int16_t> pcm;
+};
+
+// Through Python's own reader, as a user's tools would open it.
+WavFile read_wav(const std::string& path) {
+  std::string command =
+      "python3 -c 'import sys, wave\n"
+      "w = wave.open(sys.argv[1])\n"
+      "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n"
+      "sys.stdout.flush()\n"
+      "sys.stdout.buffer.write(w.readframes(w.getnframes()))' '" +
+      path + "'";
+  WavFile wav;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return wav;
+  if (std::fscanf(pipe, "%d %d %d %ld", &wav.channels, &wav.sample_bytes, &wav.rate, &wav.frames) ==
+          4 &&
+      std::fgetc(pipe) == '\n') {
+    int low, high;
+    while ((low = std::fgetc(pipe)) != EOF && (high = std::fgetc(pipe)) != EOF) {
+      wav.pcm.push_back(static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8))));
+    }
+  }
+  pclose(pipe);
+  return wav;
 }
 
 struct Step {
@@ -100,12 +131,16 @@ void play_victory() {
   }
 }
 
+// As the recording of a run hears it.
 TEST(Tone, TuneNotesHaveTheirPitchAndLengthAndTheTuneItsTableLength) {
+  testing::FreshDirectory dir;
+  std::string path = dir.path() + "/tune.wav";
   VirtualRun run;
-  run.run(play_victory);
+  run.speaker_wav(path).run(play_victory);
   int total_ms = 0;
   for (const Step& step : kVictory) total_ms += step.ms + (step.hz ? kNoteGapMs : 0);
-  std::vector<int16_t> pcm = render_ms(run.tones(), total_ms);
+  std::vector<int16_t> pcm = read_wav(path).pcm;
+  ASSERT_EQ(pcm.size(), static_cast<size_t>(total_ms * kSampleRate / 1000));
 
   std::vector<Sound> sounds = sounds_in(pcm);
   std::vector<Step> notes;
@@ -137,13 +172,11 @@ TEST(Tone, TimerPitchComesFromAWholeDivisor) {
 TEST(Tone, TooLowAToneLeavesThePreviousOneSounding) {
   for (int low : {18, 1, 0, -440}) {
     SCOPED_TRACE(low);
-    static int low_hz;
-    low_hz = low;
     VirtualRun run;
-    run.run([] {
+    run.run([low] {
       tone_on(440);
       delay_ms(100);
-      tone_on(low_hz);
+      tone_on(low);
       delay_ms(100);
       tone_off();
     });
@@ -206,47 +239,17 @@ TEST(Tone, ANoteFadesInAndOutAtAModerateLevelAndSilenceIsExact) {
 
 // ---- The recording -------------------------------------------------------------------------
 
-struct WavFile {
-  int channels = 0, sample_bytes = 0, rate = 0;
-  long frames = -1;
-  std::vector<int16_t> pcm;
-};
-
-// Through Python's own reader, as a user's tools would open it.
-WavFile read_wav(const std::string& path) {
-  std::string command =
-      "python3 -c 'import sys, wave\n"
-      "w = wave.open(sys.argv[1])\n"
-      "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n"
-      "sys.stdout.flush()\n"
-      "sys.stdout.buffer.write(w.readframes(w.getnframes()))' '" +
-      path + "'";
-  WavFile wav;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return wav;
-  if (std::fscanf(pipe, "%d %d %d %ld", &wav.channels, &wav.sample_bytes, &wav.rate, &wav.frames) ==
-          4 &&
-      std::fgetc(pipe) == '\n') {
-    int low, high;
-    while ((low = std::fgetc(pipe)) != EOF && (high = std::fgetc(pipe)) != EOF) {
-      wav.pcm.push_back(static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8))));
-    }
-  }
-  pclose(pipe);
-  return wav;
-}
-
 TEST(Recording, HoldsTheWholeTimelineAsMonoPcmThatAStandardReaderOpens) {
   testing::FreshDirectory dir;
   std::string path = dir.path() + "/speaker.wav";
-  constexpr int64_t kStart = 5'000 * kNanosPerMs;  // any point of the clock
+  constexpr int64_t kStart = 5'000 * kMs;  // any point of the clock
   {
     std::unique_ptr<WavRecorder> recorder = WavRecorder::create(path, kStart);
     ASSERT_TRUE(recorder);
-    recorder->set_tone(440, kStart + 100 * kNanosPerMs);
-    recorder->set_tone(660, kStart + 200 * kNanosPerMs);
-    recorder->set_tone(0, kStart + 300 * kNanosPerMs);
-    recorder->close(kStart + 500 * kNanosPerMs);
+    recorder->set_tone(440, kStart + 100 * kMs);
+    recorder->set_tone(660, kStart + 200 * kMs);
+    recorder->set_tone(0, kStart + 300 * kMs);
+    recorder->close(kStart + 500 * kMs);
   }
   WavFile wav = read_wav(path);
   EXPECT_EQ(wav.channels, 1);
@@ -263,7 +266,7 @@ TEST(Recording, ATuneCutOffByTheEndFadesOutInsteadOfClicking) {
     std::unique_ptr<WavRecorder> recorder = WavRecorder::create(path, 0);
     ASSERT_TRUE(recorder);
     recorder->set_tone(440, 0);
-    recorder->close(100 * kNanosPerMs);
+    recorder->close(100 * kMs);
   }
   WavFile wav = read_wav(path);
   ASSERT_GT(wav.pcm.size(), 4410u);

@@ -7,6 +7,8 @@
 namespace shooter {
 namespace {
 
+using namespace con::literals;
+
 using testing::blocks;
 using testing::VirtualRun;
 
@@ -135,12 +137,12 @@ TEST(Target, ShapesAndColoursOfTheLevels) {
     run.run([] {
       // Whatever stood in the old target's box goes, whatever the new shape.
       con::goto_xy(39, 4);
-      con::write_text(con::cp852("███"));
+      con::write_text("███"_cp852);
       step_target(g_game, 10);
     });
     for (int row = 3; row <= 5; ++row) {
       std::string expected = std::string(" ") + l.rows[row - 3] + " ";
-      EXPECT_EQ(run.text_at(38, row, 5), con::to_utf8(con::cp852(expected))) << row;
+      EXPECT_EQ(run.text_at(38, row, 5), con::to_utf8(con::to_cp852(expected))) << row;
     }
     EXPECT_EQ(run.attr_at(40, 3), l.attr);
   }
