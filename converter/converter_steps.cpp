@@ -16,7 +16,7 @@ std::string template_path(std::string_view name, std::string_view data_folder) {
   if (data_folder.empty() || fs::exists(name, unknown) || unknown) return std::string(name);
   const fs::path installed = fs::path(data_folder) / name;
   if (!fs::exists(installed, unknown)) return std::string(name);
-  return con::cp852(installed.string());
+  return con::to_cp852(installed.string());
 }
 
 }  // namespace
