@@ -131,8 +131,7 @@ TEST_F(Plotter, FullDiskStopsWith101Once) {
   for (const char* source : {"hang.wav", "nincs.wav"}) {
     SCOPED_TRACE(source);
     VirtualRun run;
-    RunResult r =
-        run.plain_streams().input(answers(source, "/dev/full", "0")).run(plot_here);
+    RunResult r = run.plain_streams().input(answers(source, "/dev/full", "0")).run(plot_here);
     EXPECT_EQ(r.exit_code, 101);
     const std::string output = run.output();
     EXPECT_NE(output.find("Runtime error 101 at 0000:00"), std::string::npos) << output;
@@ -148,8 +147,7 @@ TEST_F(Plotter, NamesInAnyScriptNameTheirOwnFiles) {
   write_file("señal.wav", samples);
   write_file("se?al.wav", random_bytes(64 + kSampleCount, 10));  // what "?" would have opened
   VirtualRun run;
-  RunResult r =
-      run.plain_streams().input(answers("señal.wav", "图.bmp", "0")).run(wav2bmp::wav2bmp_main);
+  RunResult r = run.plain_streams().input(answers("señal.wav", "图.bmp", "0")).run(plot_here);
   EXPECT_EQ(r.exit_code, 0);
   expect_plot_of(read_file("图.bmp"), std::string_view(samples).substr(64, kSampleCount));
   EXPECT_FALSE(std::filesystem::exists("?.bmp"));
