@@ -164,7 +164,7 @@ void expect_sweep(const Scenario& scenario) {
       std::filesystem::create_directory(dir);
       scenario.prepare(dir);
       Outcome outcome = scenario.run(dir, fault_settings(dir, call, at));
-      fired = std::filesystem::exists(fresh.path() + "/fault_report");
+      fired = read_file(fresh.path() + "/fault_report").find("fired") != std::string::npos;
       if (!fired) {
         EXPECT_EQ(outcome.exit_code, 0) << "past the last " << call << ": " << outcome.said;
         continue;
@@ -227,7 +227,7 @@ TEST(FaultSweep, FilmOfThreeFrames) {
 TEST(FaultSweep, PlotterRun) {
   expect_sweep({"plotter",
                 [](const std::string& dir) {
-                  write_file(dir + "/ures.bmp", read_file(TEXTSUITE_BIN_DIR "/ures.bmp"));
+                  write_file(dir + "/ures.bmp", read_file(TEXTSUITE_DATA_DIR "/ures.bmp"));
                   std::string sound(64 + 2115, '\0');
                   for (size_t i = 0; i < sound.size(); ++i) sound[i] = static_cast<char>(i * 7);
                   write_file(dir + "/hang.wav", sound);
@@ -252,6 +252,24 @@ TEST(FaultSweep, PrintfileRun) {
                 [](const std::string& call, int, size_t whole) {
                   return call == "close" ? whole : 0;  // the print is out before any close
                 }});
+}
+
+// Saved frame by frame, a film of a hundred frames goes to the host in one write a frame.
+TEST(HostWrites, AFilmOfAHundredFramesSendsEachFrameOnce) {
+  constexpr int kFrames = 100;
+  FreshDirectory fresh;
+  const std::string dir = fresh.path() + "/run";
+  std::filesystem::create_directory(dir);
+  std::string keys = "x\r62film.flm\r";
+  for (int frame = 0; frame < kFrames; ++frame) keys += frame % 2 ? "a\r1" : "_\r1";
+  keys += "\r34";
+  Outcome outcome = on_terminal("draw", dir, fault_settings(dir, "none", 0),
+                                typed_after("RAJZOLÓ PROGRAM", keys));
+  ASSERT_EQ(outcome.exit_code, 0) << outcome.said;
+  EXPECT_EQ(read_file(dir + "/film.flm").size(), (kFrames + 1) * kFrameBytes);
+  EXPECT_EQ(read_file(fresh.path() + "/fault_report"),
+            "writes " + std::to_string(kFrames + 1) + "\n")
+      << "a write for each frame and one for the end frame";
 }
 
 }  // namespace

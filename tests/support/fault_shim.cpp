@@ -1,7 +1,8 @@
 // Preloaded into a program, makes its N-th host call of one kind fail, for the fault sweeps.
 // FAULT_CALL is write, open or close; FAULT_AT is N (counted from 1); only calls on files
 // inside FAULT_DIR count (the program's own files, its printer file), not the terminal, the
-// sound or the system's files. When the fault has been injected, FAULT_REPORT gets "fired".
+// sound or the system's files. When the fault has been injected, FAULT_REPORT gets "fired";
+// at the program's end it gets "writes N", the count of the writes that counted.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -26,19 +27,21 @@ struct Fault {
   std::string dir;
   std::string report;
   long seen = 0;
+  long writes = 0;
 };
 
+// Never destroyed: the count is reported after every other object of the program has gone.
 Fault& fault() {
-  static Fault f = [] {
-    Fault made;
-    if (const char* call = getenv("FAULT_CALL")) made.call = call;
-    if (const char* at = getenv("FAULT_AT")) made.at = atol(at);
-    if (const char* dir = getenv("FAULT_DIR")) made.dir = dir;
-    if (const char* report = getenv("FAULT_REPORT")) made.report = report;
+  static Fault* f = [] {
+    auto* made = new Fault;
+    if (const char* call = getenv("FAULT_CALL")) made->call = call;
+    if (const char* at = getenv("FAULT_AT")) made->at = atol(at);
+    if (const char* dir = getenv("FAULT_DIR")) made->dir = dir;
+    if (const char* report = getenv("FAULT_REPORT")) made->report = report;
     unsetenv("LD_PRELOAD");  // a printer command runs without the faults
     return made;
   }();
-  return f;
+  return *f;
 }
 
 template <typename Call>
@@ -65,18 +68,25 @@ bool is_counted_fd(int fd) {
   return inside_dir(std::string(target, static_cast<size_t>(n)));
 }
 
+void report(const std::string& line) {
+  const std::string& path = fault().report;
+  if (path.empty()) return;
+  int fd = real<OpenCall>("open")(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+  if (fd < 0) return;
+  real<WriteCall>("write")(fd, line.data(), line.size());
+  real<CloseCall>("close")(fd);
+}
+
 // True when this counted call of `kind` is the one to fail.
 bool fails_now(const char* kind) {
   Fault& f = fault();
   if (f.call != kind || ++f.seen != f.at) return false;
-  if (!f.report.empty()) {
-    int fd = real<OpenCall>("open")(f.report.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (fd >= 0) {
-      real<WriteCall>("write")(fd, "fired\n", 6);
-      real<CloseCall>("close")(fd);
-    }
-  }
+  report("fired\n");
   return true;
+}
+
+__attribute__((destructor)) void report_writes() {
+  report("writes " + std::to_string(fault().writes) + "\n");
 }
 
 int open_with(const char* name, const char* path, int flags, mode_t mode) {
@@ -92,9 +102,12 @@ int open_with(const char* name, const char* path, int flags, mode_t mode) {
 extern "C" {
 
 ssize_t write(int fd, const void* bytes, size_t count) {
-  if (is_counted_fd(fd) && fails_now("write")) {
-    errno = ENOSPC;
-    return -1;
+  if (is_counted_fd(fd)) {
+    if (fails_now("write")) {
+      errno = ENOSPC;
+      return -1;
+    }
+    ++fault().writes;
   }
   return real<WriteCall>("write")(fd, bytes, count);
 }
