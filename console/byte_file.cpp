@@ -176,9 +176,7 @@ bool eof_unbuffered(ByteFile& f) {
   return at_end;
 }
 
-}  // namespace detail
-
-void write_byte(ByteFile& f, uint8_t byte) {
+void write_byte_unbuffered(ByteFile& f, uint8_t byte) {
   if (!f.open) return io_failure(kFileNotOpen, kCallWriteByte);
   if (f.console) return write_char(byte);
   if (f.read_only) return io_failure(kAccessDenied, kCallWriteByte);
@@ -186,6 +184,8 @@ void write_byte(ByteFile& f, uint8_t byte) {
     io_failure(error == EBADF ? kAccessDenied : kDiskWrite, kCallWriteByte);
   }
 }
+
+}  // namespace detail
 
 void close_file(ByteFile& f) {
   if (!f.open) return io_failure(kFileNotOpen, kCallClose);

@@ -34,12 +34,12 @@ class FileBuffer {
     }
     return get_slow(byte);
   }
-  int put(uint8_t byte) {
-    if (writing_ && pending_ < data_.size()) {
-      data_[pending_++] = byte;
-      return 0;
-    }
-    return put_slow(byte);
+  int put(uint8_t byte) { return put_buffered(byte) ? 0 : put_slow(byte); }
+  // Takes the byte when the buffer is already writing and has room: no host call, no failure.
+  bool put_buffered(uint8_t byte) {
+    if (!writing_ || pending_ == data_.size()) return false;
+    data_[pending_++] = byte;
+    return true;
   }
   int put(const void* bytes, size_t count);
   // True at the end of the data; `error` gets the host's errno of a failed read.
