@@ -130,7 +130,9 @@ ByteFile::~ByteFile() {
   // A file left open at a stop: its last bytes are written now, and a failure is kept for the
   // end of the run, which reports it.
   Runtime* rt = current_runtime();
-  if (io && io->flush_now() != 0 && rt) rt->lost_write = true;
+  const int error = io ? io->flush_bytes(rt && !rt->user_stop) : 0;
+  if (rt && error == EINTR) rt->user_stop = true;
+  if (rt && error != 0 && error != EINTR) rt->lost_write = true;
   unregister(*this);
 }
 

@@ -150,6 +150,18 @@ int FileBuffer::flush_now() {
   return write_pending(false);
 }
 
+int FileBuffer::flush_bytes(bool may_wait) {
+  if (may_wait) {
+    try {
+      return flush();
+    } catch (const ProgramStop&) {
+      flush_now();  // a stop asked for while one is under way: the rest is left behind
+      return EINTR;
+    }
+  }
+  return flush_now();
+}
+
 int FileBuffer::release() {
   int error = 0;
   if (fd_ >= 0 && owned_ && ::close(fd_) != 0) error = errno;

@@ -52,6 +52,9 @@ class FileBuffer {
   int flush();
   // Writes what the host takes without waiting, and drops the rest (EAGAIN); never throws.
   int flush_now();
+  // For a stop on its way: flush() when `may_wait`, ending as flush_now() with EINTR if a stop
+  // is asked for meanwhile; flush_now() otherwise. Never throws.
+  int flush_bytes(bool may_wait);
   // Flushes, then closes an owned descriptor or lets a borrowed one go.
   int close();
   // Closes after flush_now(), for a run that is stopping; never throws.
