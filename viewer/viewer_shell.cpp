@@ -1,4 +1,5 @@
 // The viewer's frame: title, main menu, display menu, file prompt, opening and the end.
+#include <initializer_list>
 #include <string_view>
 
 #include "console/console.h"
@@ -33,28 +34,27 @@ void show_title() {
   con::read_key();
 }
 
+// A menu: its heading and, from two rows below, its choices, each as a line.
+void show_menu(std::string_view heading, std::initializer_list<std::string_view> choices) {
+  con::clear_screen();
+  con::write_at(kHeadingColumn, kHeadingRow, heading);
+  con::write_line();
+  int row = kFirstChoiceRow;
+  for (std::string_view choice : choices) {
+    con::write_at(kChoiceColumn, row++, choice);
+    con::write_line();
+  }
+}
+
 // Keys typed ahead are taken here: a second key typed at the title is the choice.
 void show_main_menu(Viewer& v) {
-  con::clear_screen();
-  con::write_at(kHeadingColumn, kHeadingRow, "Kérem válasszon!"_cp852);
-  con::write_line();
-  con::write_at(kChoiceColumn, kFirstChoiceRow, "1: MEGJELENÍTÉS"_cp852);
-  con::write_line();
-  con::write_at(kChoiceColumn, kFirstChoiceRow + 1, "2: NYOMTATÁS"_cp852);
-  con::write_line();
+  show_menu("Kérem válasszon!"_cp852, {"1: MEGJELENÍTÉS"_cp852, "2: NYOMTATÁS"_cp852});
   read_choice(v, {"12"});
 }
 
 void show_display_menu(Viewer& v) {
-  con::clear_screen();
-  con::write_at(kHeadingColumn, kHeadingRow, "Megjelenítés módja:"_cp852);
-  con::write_line();
-  con::write_at(kChoiceColumn, kFirstChoiceRow, "1: DECIMÁLIS"_cp852);
-  con::write_line();
-  con::write_at(kChoiceColumn, kFirstChoiceRow + 1, "2: HEXADECIMÁLIS"_cp852);
-  con::write_line();
-  con::write_at(kChoiceColumn, kFirstChoiceRow + 2, "3: KARAKTERES"_cp852);
-  con::write_line();
+  show_menu("Megjelenítés módja:"_cp852,
+            {"1: DECIMÁLIS"_cp852, "2: HEXADECIMÁLIS"_cp852, "3: KARAKTERES"_cp852});
   con::flush_keys();
   read_choice(v, {"123"});
   v.view_mode = static_cast<ViewMode>(v.last_key - '0');

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "converter/converter_fixture.h"
+#include "support/dialogue.h"
 #include "support/pty_session.h"
 #include "wav2bmp/wav2bmp.h"
 
@@ -127,13 +128,21 @@ TEST_F(Converter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
 }
 
 // Bytes the host will not take are reported, not lost at the end of the run.
-TEST_F(Converter, FullDiskStopsWith101) {
+// The template's bytes fail before the source is opened: a missing source does not hide it.
+TEST_F(Converter, FullDiskStopsWith101Once) {
   install_template("ures.wav");
   write_file("kep.bmp", HandPicture().bytes());
-  VirtualRun run;
-  RunResult r = run.plain_streams().input(answers("kep.bmp", "/dev/full")).run(convert_here);
-  EXPECT_EQ(r.exit_code, 101);
-  EXPECT_NE(run.output().find("Runtime error 101 at "), std::string::npos);
+  for (const char* source : {"kep.bmp", "nincs.bmp"}) {
+    SCOPED_TRACE(source);
+    VirtualRun run;
+    RunResult r =
+        run.plain_streams().input(answers(source, "/dev/full")).run(convert_here);
+    EXPECT_EQ(r.exit_code, 101);
+    const std::string output = run.output();
+    EXPECT_NE(output.find("Runtime error 101 at 0000:00"), std::string::npos) << output;
+    EXPECT_EQ(output.find("0000:0000"), std::string::npos) << "the failing call is named";
+    EXPECT_EQ(output.find("Runtime error"), output.rfind("Runtime error")) << "once";
+  }
 }
 
 TEST_F(Converter, EmptyNamesReadThePictureFromStandardInputAndWriteTheSoundToOutput) {
@@ -196,10 +205,8 @@ TEST_F(Converter, BuiltProgramTalksOnATerminal) {
   install_template("ures.wav");
   write_file("kép.bmp", HandPicture().bytes());
   con::testing::PtySession session(TEXTSUITE_BIN_DIR "/bmp2wav", {}, dir_);
-  ASSERT_TRUE(session.wait_for_text("Írja be a forrás file nevét!"));
-  session.send("kép.bmp\r");
-  ASSERT_TRUE(session.wait_for_text("Írja be a cél file nevét!"));
-  session.send("hang.wav\r");
+  ASSERT_TRUE(converse(session, {{"Írja be a forrás file nevét!", "kép.bmp\r"},
+                                 {"Írja be a cél file nevét!", "hang.wav\r"}}));
   EXPECT_EQ(session.wait_exit(), 0);
   EXPECT_TRUE(session.wait_for_text("writing destination file..."));
   EXPECT_EQ(read_file("hang.wav").size(), kSoundSize);

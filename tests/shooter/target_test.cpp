@@ -1,6 +1,8 @@
 // The target's path and shapes, the shots' hit rules and sounds, and the explosion.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game_script.h"
 #include "shooter/shooter.h"
 
@@ -61,7 +63,14 @@ INSTANTIATE_TEST_SUITE_P(Shooter, Shot,
                              ShotCase{5, 1, true}, ShotCase{5, 2, false},
                              // single cells
                              ShotCase{3, -1, false}, ShotCase{3, 0, true}, ShotCase{3, 1, false},
-                             ShotCase{6, -1, false}, ShotCase{6, 0, true}, ShotCase{6, 1, false}));
+                             ShotCase{6, -1, false}, ShotCase{6, 0, true}, ShotCase{6, 1, false}),
+                         [](const ::testing::TestParamInfo<ShotCase>& info) {
+                           const int offset = info.param.cannon_offset;
+                           std::string where = offset < 0   ? "left_" + std::to_string(-offset)
+                                               : offset > 0 ? "right_" + std::to_string(offset)
+                                                            : "under";
+                           return "level_" + std::to_string(info.param.level) + "_cannon_" + where;
+                         });
 
 TEST(Shot, FliesFromRow18ToRow3WithTheLevelsTones) {
   struct Flight {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "converter/converter_fixture.h"
+#include "support/dialogue.h"
 #include "support/pty_session.h"
 
 namespace converters::testing {
@@ -122,14 +123,22 @@ TEST_F(Plotter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
   expect_failures(plot_here, {"ures.bmp", "hang.wav", samples, "hang.bmp"}, cases);
 }
 
-// Bytes the host will not take are reported, not lost at the end of the run.
-TEST_F(Plotter, FullDiskStopsWith101) {
+// Bytes the host will not take are reported, not lost at the end of the run; the template's
+// bytes fail before the source is opened, so a missing source does not hide the full disk.
+TEST_F(Plotter, FullDiskStopsWith101Once) {
   install_template("ures.bmp");
   write_file("hang.wav", random_bytes(64 + kSampleCount, 8));
-  VirtualRun run;
-  RunResult r = run.plain_streams().input(answers("hang.wav", "/dev/full", "0")).run(plot_here);
-  EXPECT_EQ(r.exit_code, 101);
-  EXPECT_NE(run.output().find("Runtime error 101 at "), std::string::npos);
+  for (const char* source : {"hang.wav", "nincs.wav"}) {
+    SCOPED_TRACE(source);
+    VirtualRun run;
+    RunResult r =
+        run.plain_streams().input(answers(source, "/dev/full", "0")).run(plot_here);
+    EXPECT_EQ(r.exit_code, 101);
+    const std::string output = run.output();
+    EXPECT_NE(output.find("Runtime error 101 at 0000:00"), std::string::npos) << output;
+    EXPECT_EQ(output.find("0000:0000"), std::string::npos) << "the failing call is named";
+    EXPECT_EQ(output.find("Runtime error"), output.rfind("Runtime error")) << "once";
+  }
 }
 
 TEST_F(Plotter, EmptyNamesReadTheSoundFromStandardInputAndWriteThePictureToOutput) {
@@ -185,12 +194,9 @@ TEST_F(Plotter, BuiltProgramTalksOnATerminal) {
   install_template("ures.bmp");
   write_file("hang.wav", random_bytes(3000, 7));
   con::testing::PtySession session(TEXTSUITE_BIN_DIR "/wav2bmp", {}, dir_);
-  ASSERT_TRUE(session.wait_for_text("Írja be a forrás file nevét!"));
-  session.send("hang.wav\r");
-  ASSERT_TRUE(session.wait_for_text("Írja be a cél file nevét!"));
-  session.send("kép.bmp\r");
-  ASSERT_TRUE(session.wait_for_text("előolvasás"));
-  session.send("  100\r");
+  ASSERT_TRUE(converse(session, {{"Írja be a forrás file nevét!", "hang.wav\r"},
+                                 {"Írja be a cél file nevét!", "kép.bmp\r"},
+                                 {"előolvasás", "  100\r"}}));
   EXPECT_EQ(session.wait_exit(), 0);
   EXPECT_TRUE(session.wait_for_text("writing destination file..."));
   EXPECT_EQ(read_file("kép.bmp").size(), kPictureSize);
