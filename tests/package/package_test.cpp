@@ -35,6 +35,19 @@ ManualPage manual_page(const std::string& program) {
   return {};
 }
 
+// What an install puts under its prefix.
+std::vector<std::string> installed_files() {
+  std::vector<std::string> files = {"share/textsuite/ures.bmp", "share/textsuite/ures.wav",
+                                    "share/textsuite/hang.wav", "share/doc/textsuite/README.md",
+                                    "share/doc/textsuite/copyright"};
+  for (const std::string& program : suite_programs()) {
+    const std::string section = manual_page(program).section;
+    files.push_back("bin/" + program);
+    files.push_back("share/man/man" + section + "/" + program + "." + section + ".gz");
+  }
+  return files;
+}
+
 // The installed data is root's and read-only to everyone else: run as a plain user.
 std::string as_plain_user(const std::string& command) {
   if (::geteuid() != 0) return command;
@@ -61,15 +74,7 @@ std::unique_ptr<FreshDirectory> Installed::staging_;
 CommandResult Installed::install_;
 
 TEST_F(Installed, PutsEveryFileUnderThePrefix) {
-  std::vector<std::string> expected = {"share/textsuite/ures.bmp", "share/textsuite/ures.wav",
-                                       "share/textsuite/hang.wav", "share/doc/textsuite/README.md",
-                                       "share/doc/textsuite/copyright"};
-  for (const std::string& program : suite_programs()) {
-    const std::string section = manual_page(program).section;
-    expected.push_back("bin/" + program);
-    expected.push_back("share/man/man" + section + "/" + program + "." + section + ".gz");
-  }
-  for (const std::string& file : expected) {
+  for (const std::string& file : installed_files()) {
     EXPECT_TRUE(fs::is_regular_file(prefix() + "/" + file)) << file;
   }
   for (const std::string& program : suite_programs()) {
@@ -181,17 +186,9 @@ CommandResult DebianPackage::cpack_;
 
 TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDataUnderUsr) {
   const std::string listing = run_command("dpkg-deb -c " + package_).out;
-  std::vector<std::string> expected = {
-      "./usr/share/textsuite/ures.bmp", "./usr/share/textsuite/ures.wav",
-      "./usr/share/textsuite/hang.wav", "./usr/share/doc/textsuite/copyright",
-      "./usr/share/doc/textsuite/README.md"};
-  for (const std::string& program : suite_programs()) {
-    const std::string section = manual_page(program).section;
-    expected.push_back("./usr/bin/" + program);
-    expected.push_back("./usr/share/man/man" + section + "/" + program + "." + section + ".gz");
-  }
-  for (const std::string& file : expected) {
-    EXPECT_NE(listing.find(" " + file + "\n"), std::string::npos) << file << " in\n" << listing;
+  for (const std::string& file : installed_files()) {
+    EXPECT_NE(listing.find(" ./usr/" + file + "\n"), std::string::npos) << file << " in\n"
+                                                                        << listing;
   }
   EXPECT_EQ(listing.find(" ./usr/local"), std::string::npos);
 }
@@ -201,12 +198,7 @@ TEST_F(DebianPackage, NamesWhatItNeeds) {
   EXPECT_EQ(field("Version"), TEXTSUITE_VERSION "-1");
   const std::string depends = field("Depends");
   std::vector<std::string> needed = {"libasound2 (", "libc6 (", "libstdc++6 ("};
-  const std::string extra = TEXTSUITE_PACKAGE_DEPENDS;
-  for (size_t start = 0; start < extra.size();) {
-    size_t end = std::min(extra.find(' ', start), extra.size());
-    needed.push_back(extra.substr(start, end - start));
-    start = end + 1;
-  }
+  for (const std::string& extra : words(TEXTSUITE_PACKAGE_DEPENDS)) needed.push_back(extra);
   for (const std::string& package : needed) {
     EXPECT_NE(depends.find(package), std::string::npos) << package << " in " << depends;
   }

@@ -36,16 +36,19 @@ inline CommandResult run_command(const std::string& command) {
   return result;
 }
 
-// The suite's programs, from the build's list (names apart by blanks).
-inline std::vector<std::string> suite_programs() {
-  std::vector<std::string> programs;
-  std::string_view list = TEXTSUITE_PROGRAMS;
+// The words of a list the build hands over with blanks between them.
+inline std::vector<std::string> words(std::string_view list) {
+  std::vector<std::string> words;
   for (size_t start = 0; start < list.size();) {
     size_t end = std::min(list.find(' ', start), list.size());
-    programs.emplace_back(list.substr(start, end - start));
+    words.emplace_back(list.substr(start, end - start));
     start = end + 1;
   }
-  return programs;
+  return words;
+}
+
+inline std::vector<std::string> suite_programs() {
+  return words(TEXTSUITE_PROGRAMS);
 }
 
 }  // namespace con::testing

@@ -131,8 +131,7 @@ TEST_F(Plotter, FullDiskStopsWith101Once) {
   for (const char* source : {"hang.wav", "nincs.wav"}) {
     SCOPED_TRACE(source);
     VirtualRun run;
-    RunResult r =
-        run.plain_streams().input(answers(source, "/dev/full", "0")).run(plot_here);
+    RunResult r = run.plain_streams().input(answers(source, "/dev/full", "0")).run(plot_here);
     EXPECT_EQ(r.exit_code, 101);
     const std::string output = run.output();
     EXPECT_NE(output.find("Runtime error 101 at 0000:00"), std::string::npos) << output;
