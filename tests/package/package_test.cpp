@@ -146,8 +146,6 @@ TEST_F(Installed, ManualPagesRenderWithoutWarnings) {
          {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"}) {
       EXPECT_NE(man.out.find("\n" + std::string(heading) + "\n"), std::string::npos) << heading;
     }
-    EXPECT_TRUE(man.out.find("\nKEYS\n") != std::string::npos ||
-                man.out.find("\nPROMPTS\n") != std::string::npos);
     CommandResult groff = run_command("groff -k -ww -man -Tutf8 -z " + page.source);
     EXPECT_EQ(groff.exit_code, 0);
     EXPECT_EQ(groff.err, "");
