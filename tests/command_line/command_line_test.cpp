@@ -40,6 +40,11 @@ TEST_P(CommandLine, AnswersOnItsStreamsAndWritesNoFile) {
   }
 }
 
+// A help that cannot be written is not a success.
+TEST_P(CommandLine, HelpToAFullDiskFails) {
+  EXPECT_EQ(run_command(binary() + " --help >/dev/full").exit_code, 1);
+}
+
 TEST_P(CommandLine, HelpTellsUsageOptionsExitStatusAndManualPage) {
   CommandResult r = run_command(binary() + " --help");
   for (const std::string& part :
