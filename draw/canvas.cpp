@@ -10,8 +10,8 @@ constexpr int kStartRow = 10;
 constexpr int kTitleColumn = 10;
 constexpr int kTitleRow = 8;
 
-constexpr int kFirstPenColour = 1;
-constexpr int kLastPenColour = 15;
+constexpr int kFirstPenColour = con::kBlue;
+constexpr int kLastPenColour = con::kWhite;
 
 constexpr uint8_t kCanvasCell = con::kFullBlock;  // how every canvas cell is shown
 constexpr uint8_t kPaintingCursor = con::kSquare;
