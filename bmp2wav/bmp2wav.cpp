@@ -21,6 +21,7 @@ using namespace picture;
 constexpr std::string_view kTemplateName = "ures.wav";
 
 struct Converter {
+  std::string_view data_folder;
   std::string source_name;
   std::string destination_name;
   Samples samples{};
@@ -36,8 +37,8 @@ void ask_names(Converter& c) {
 }
 
 void copy_template(Converter& c) {
-  converter::copy_template(c.template_file, kTemplateName, c.destination, c.destination_name,
-                           sound::kHeaderBytes);
+  converter::copy_template(c.template_file, kTemplateName, c.data_folder, c.destination,
+                           c.destination_name, sound::kHeaderBytes);
 }
 
 void skip_bytes(con::ByteFile& f, int count) {
@@ -73,8 +74,9 @@ void write_sound(Converter& c) {
 
 }  // namespace
 
-void bmp2wav_main() {
+void bmp2wav_main(std::string_view data_folder) {
   Converter c;
+  c.data_folder = data_folder;
   ask_names(c);
   copy_template(c);
   read_picture(c);

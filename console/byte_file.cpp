@@ -77,16 +77,16 @@ bool is_fifo(const std::string& path) {
 int open_existing(const std::string& path, bool& read_only) {
   read_only = is_fifo(path);
   if (!read_only) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = open_host(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd >= 0 || !cannot_write(errno)) return fd;
     read_only = true;
   }
-  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  return open_host(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 bool open_host_file(ByteFile& f, bool creating) {
   std::string path = to_utf8(f.name);
-  int fd = creating ? ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+  int fd = creating ? open_host(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
                     : open_existing(path, f.read_only);
   if (fd < 0) {
     io_failure(open_error(errno, path, creating), creating ? kCallRewrite : kCallReset);
@@ -129,7 +129,7 @@ ByteFile::~ByteFile() {
   // A file left open at a stop: its last bytes are written now, and a failure is kept for the
   // end of the run, which reports it.
   Runtime* rt = current_runtime();
-  if (io && io->flush() != 0 && rt) rt->lost_write = true;
+  if (io && io->flush_now() != 0 && rt) rt->lost_write = true;
   unregister(*this);
 }
 

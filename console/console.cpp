@@ -44,8 +44,11 @@ void sleep_until(int64_t deadline_us) {
 
 }  // namespace
 
+// A failure of the bytes written so far shows on the screen of the step that wrote them.
 void clear_screen() {
-  screen_runtime().screen.clear();
+  Runtime& rt = screen_runtime();
+  rt.flush_streams();
+  rt.screen.clear();
 }
 void goto_xy(int column, int row) {
   screen_runtime().screen.go_to(column, row);
@@ -63,7 +66,9 @@ void set_text_background(int colour) {
   runtime().screen.set_background(colour);
 }
 void set_text_mode(int mode) {
-  screen_runtime().screen.set_mode(mode);
+  Runtime& rt = screen_runtime();
+  rt.flush_streams();
+  rt.screen.set_mode(mode);
 }
 
 void write_char(uint8_t code) {
@@ -115,7 +120,7 @@ bool key_pressed() {
   Runtime& rt = screen_runtime();
   if (rt.keys.empty()) {
     rt.present();
-    rt.platform->wait(rt, rt.platform->now_us());
+    rt.wait(rt.platform->now_us());
     check_break();
   }
   return !rt.keys.empty();
@@ -127,7 +132,7 @@ uint8_t peek_key() {
     rt.flush_streams();
     rt.present();
     while (rt.keys.empty()) {
-      rt.platform->wait(rt, Platform::kForever);
+      rt.wait(Platform::kForever);
       check_break();
     }
     rt.lateness_us = 0;
@@ -150,7 +155,7 @@ bool wait_for_key(int ms) {
   if (rt.keys.empty()) {
     rt.flush_streams();
     rt.present();
-    rt.platform->wait(rt, rt.platform->now_us() + ms * kMicrosecondsPerMs);
+    rt.wait(rt.platform->now_us() + ms * kMicrosecondsPerMs);
     check_break();
     rt.lateness_us = 0;
   }
@@ -171,14 +176,12 @@ void tone_off() {
 void delay_ms(int ms) {
   Runtime& rt = runtime();
   if (ms <= 0) return;
-  if (!rt.platform) {
-    rt.output.flush();
-    return sleep_until(monotonic_us() + ms * kMicrosecondsPerMs);
-  }
+  rt.flush_streams();  // what was written is on its host while the program sits still
+  if (!rt.platform) return sleep_until(monotonic_us() + ms * kMicrosecondsPerMs);
   rt.present();
   const int64_t deadline = program_now_us(rt) + ms * kMicrosecondsPerMs;
   while (rt.platform->now_us() < deadline) {
-    rt.platform->wait(rt, deadline);
+    rt.wait(deadline);
     // Ctrl-C is noticed at the next key read or write; till then the wait goes on quietly.
     keep_break_for_later();
   }

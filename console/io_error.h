@@ -15,6 +15,7 @@ enum IoError : int {
   kFileNotAssigned = 102,
   kFileNotOpen = 103,
   kInvalidNumber = 106,
+  kDeviceErrorBase = 150,  // a device error is 150 plus the device's own number
   kPrinterNotReady = 152,
   kPrinterOutOfPaper = 159,
   kPrinterWriteFault = 160,
@@ -32,6 +33,7 @@ enum FailingCall : uint16_t {
   kCallClose = 0x0015,
   kCallOpenPrinter = 0x0020,
   kCallWritePrinter = 0x0021,
+  kCallClosePrinter = 0x0022,
   kCallReadInt = 0x0031,
 };
 

@@ -7,6 +7,9 @@
 namespace con {
 namespace {
 Runtime* g_current = nullptr;
+
+// Long work without waits shows a changed screen at least this often.
+constexpr int64_t kWorkPresentIntervalUs = 50'000;
 }  // namespace
 
 Runtime::Runtime(Platform* platform_, int input_fd, int output_fd, std::string printer_setting_,
@@ -17,8 +20,8 @@ Runtime::Runtime(Platform* platform_, int input_fd, int output_fd, std::string p
 }
 
 Runtime::~Runtime() {
-  output.flush();
-  close_printer(printer);
+  output.flush_now();
+  close_printer(printer, !user_stop);
 }
 
 void Runtime::set_tone(int hz, int64_t at_us) {
@@ -38,23 +41,50 @@ void Runtime::present() {
   if (platform && screen.changed) {
     platform->present(screen);
     screen.changed = false;
+    in_step_since_us = platform->now_us();
   }
+}
+
+void Runtime::wait(int64_t deadline_us) {
+  platform->wait(*this, deadline_us);
+  in_step_since_us = platform->now_us();
+}
+
+void Runtime::present_during_work() {
+  if (platform && screen.changed && platform->now_us() - in_step_since_us >= kWorkPresentIntervalUs)
+    present();
+}
+
+Runtime::Failure Runtime::write_pending() {
+  Failure first;
+  auto keep = [&first](int code, uint16_t call) {
+    if (first.code == 0) first = {code, call};
+  };
+  for (ByteFile* f : open_files) {
+    if (f->io && f->io->flush() != 0) keep(kDiskWrite, kCallWriteByte);
+  }
+  if (lost_write) keep(kDiskWrite, kCallWriteByte);
+  lost_write = false;
+  if (int error = printer.out.flush()) keep(printer_device_error(error), kCallWritePrinter);
+  output.flush();
+  return first;
 }
 
 void Runtime::flush_streams() {
-  output.flush();
-  flush_printer(printer);
+  Failure failure = write_pending();
+  if (failure.code != 0) run_time_error(failure.code, failure.call);
 }
 
 void Runtime::finish() {
-  flush_streams();
-  close_printer(printer);  // a printer command ends with its input
-  for (ByteFile* f : open_files) {
-    if (f->io && f->io->flush() != 0) lost_write = true;
-  }
-  if (lost_write) {
-    lost_write = false;
-    run_time_error(kDiskWrite);
+  if (user_stop || failure_shown) {
+    for (ByteFile* f : open_files) {
+      if (f->io) f->io->flush_now();
+    }
+    output.flush_now();
+    close_printer(printer, !user_stop);
+  } else {
+    flush_streams();
+    finish_printer(printer);  // a printer command ends with its input, and may fail then
   }
   present();
 }

@@ -37,9 +37,22 @@ class Runtime : public RunSink {
 
   bool has_screen() const { return platform != nullptr; }
   void present();
-  // Writes what is pending on the standard output and the printer.
+  // Delivers the keys typed by now, waiting until one comes or the deadline (Platform::wait).
+  void wait(int64_t deadline_us);
+  // Presents a changed screen once the work since the last presentation or wait has lasted the
+  // work's interval.
+  void present_during_work();
+  // Brings every byte written so far to the host: the standard output, the printer and every
+  // open file. The first failure stops with its run-time error.
   void flush_streams();
-  // Final flush of everything, for the runner; may stop with a run-time error.
+  // The first failure among the bytes still pending, written out now; code 0 when all went.
+  struct Failure {
+    int code = 0;
+    uint16_t call = 0;
+  };
+  Failure write_pending();
+  // Final flush of everything, for the runner; may stop with a run-time error. After a stop the
+  // user asked for, or once a failure was shown, what the hosts take at once goes, quietly.
   void finish();
   // Writes every buffer with write(2) alone, from a signal handler.
   void emergency_flush();
@@ -61,6 +74,9 @@ class Runtime : public RunSink {
   TextFile printer;
   std::vector<ByteFile*> open_files;
   bool lost_write = false;  // a file left open lost its last bytes as the run stopped
+  bool user_stop = false;   // Ctrl-C or a termination signal is ending the run
+  bool failure_shown = false;
+  int64_t in_step_since_us = 0;  // the screen was presented, or a wait ended, then
 };
 
 Runtime& runtime();

@@ -26,6 +26,8 @@ void check_break();
 
 [[noreturn]] void halt(int code);
 // "Runtime error NNN at 0000:XXXX." and the code as exit code; `call` names the failing call.
-[[noreturn]] void run_time_error(int code, uint16_t call = 0);
+// Pending bytes are written first, and a failure among them is the one reported. A printer's
+// command that failed leaves its last line of complaint after the message.
+[[noreturn]] void run_time_error(int code, uint16_t call);
 
 }  // namespace con

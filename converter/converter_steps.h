@@ -15,9 +15,14 @@ void say(std::string_view text);
 void ask_file_names(std::string_view title, std::string& source_name,
                     std::string& destination_name);
 
-// The template is closed again once its first `header_bytes` are in the destination, which
-// stays open.
+// The suite's data folder, found from the running program's own folder; "" when unknown.
+std::string installed_data_folder();
+
+// The template is looked for in the current folder, then in `data_folder` ("" for none); where
+// neither holds it, its open fails in the current folder. It is closed again once its first
+// `header_bytes` are in the destination, which stays open.
 void copy_template(con::ByteFile& template_file, std::string_view template_name,
-                   con::ByteFile& destination, std::string_view destination_name, int header_bytes);
+                   std::string_view data_folder, con::ByteFile& destination,
+                   std::string_view destination_name, int header_bytes);
 
 }  // namespace converter

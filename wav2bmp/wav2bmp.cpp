@@ -21,6 +21,7 @@ using namespace picture;
 constexpr std::string_view kTemplateName = "ures.bmp";
 
 struct Plotter {
+  std::string_view data_folder;
   std::string source_name;
   std::string destination_name;
   int16_t pre_read = 0;
@@ -39,8 +40,8 @@ void ask_names(Plotter& p) {
 }
 
 void copy_template(Plotter& p) {
-  converter::copy_template(p.template_file, kTemplateName, p.destination, p.destination_name,
-                           kHeaderBytes);
+  converter::copy_template(p.template_file, kTemplateName, p.data_folder, p.destination,
+                           p.destination_name, kHeaderBytes);
 }
 
 void skip_pre_read(Plotter& p) {
@@ -80,8 +81,9 @@ void write_picture(Plotter& p) {
 
 }  // namespace
 
-void wav2bmp_main() {
+void wav2bmp_main(std::string_view data_folder) {
   Plotter p;
+  p.data_folder = data_folder;
   ask_names(p);
   copy_template(p);
   read_samples(p);

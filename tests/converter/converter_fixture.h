@@ -1,5 +1,5 @@
 // What the tests of the two converters share: a fresh directory for each test, the template
-// files shipped beside the binaries, and the standard readers of the host's Python.
+// files of the build's data folder, and the standard readers of the host's Python.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -33,10 +33,10 @@ constexpr const char* kPython = "/usr/bin/python3";
 
 class ConverterTest : public con::testing::InFreshDirectory {
  protected:
-  // The template as shipped beside the binaries, copied into the test's directory.
+  // The template of the build's data folder, copied into the test's directory.
   static std::string install_template(const std::string& name) {
-    std::string bytes = read_file(std::string(TEXTSUITE_BIN_DIR) + "/" + name);
-    EXPECT_FALSE(bytes.empty()) << name << " is missing beside the binaries";
+    std::string bytes = read_file(std::string(TEXTSUITE_DATA_DIR) + "/" + name);
+    EXPECT_FALSE(bytes.empty()) << name << " is missing from the data folder";
     write_file(name, bytes);
     return bytes;
   }

@@ -47,6 +47,11 @@ void expect_plot_of(const std::string& picture, std::string_view samples) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Without a data folder: only the test's own directory holds templates.
+void plot_here() {
+  wav2bmp::wav2bmp_main("");
+}
+
 std::string answers(const std::string& source, const std::string& destination,
                     const std::string& pre_read) {
   return source + "\n" + destination + "\n" + pre_read + "\n";
@@ -62,8 +67,7 @@ TEST_F(Plotter, DrawsEachSampleOnItsLevelRowAfterTheTemplate) {
   write_file("hang.wav", random_bytes(64, 2) + samples);  // exactly enough bytes
 
   VirtualRun run;
-  RunResult r =
-      run.plain_streams().input(answers("hang.wav", "hang.bmp", "0")).run(wav2bmp::wav2bmp_main);
+  RunResult r = run.plain_streams().input(answers("hang.wav", "hang.bmp", "0")).run(plot_here);
 
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(run.output(), kPrompts + "\n" + kSearching + kWriting);
@@ -88,9 +92,8 @@ TEST_F(Plotter, PreReadSkipsItsSumWithSixtyFourInSixteenBits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pre_read);
     VirtualRun run;
-    RunResult r = run.plain_streams()
-                      .input(answers("hang.wav", "hang.bmp", c.pre_read))
-                      .run(wav2bmp::wav2bmp_main);
+    RunResult r =
+        run.plain_streams().input(answers("hang.wav", "hang.bmp", c.pre_read)).run(plot_here);
     EXPECT_EQ(r.exit_code, 0);
     expect_plot_of(read_file("hang.bmp"), std::string_view(source).substr(c.skipped, kSampleCount));
   }
@@ -98,7 +101,7 @@ TEST_F(Plotter, PreReadSkipsItsSumWithSixtyFourInSixteenBits) {
 
 TEST_F(Plotter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
   const std::string samples = random_bytes(64 + kSampleCount, 4);
-  const std::string header = read_file(std::string(TEXTSUITE_BIN_DIR) + "/ures.bmp");
+  const std::string header = read_file(std::string(TEXTSUITE_DATA_DIR) + "/ures.bmp");
   const std::string asked = kPrompts + "\n" + kSearching;
   const FailureCase cases[] = {
       {"no template", [] {}, answers("hang.wav", "hang.bmp", "0"), 2, asked, std::nullopt},
@@ -117,26 +120,32 @@ TEST_F(Plotter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
       {"destination folder missing", [] { install_template("ures.bmp"); },
        answers("hang.wav", "nincs/hang.bmp", "0"), 3, asked + kWriting, std::nullopt},
   };
-  expect_failures(wav2bmp::wav2bmp_main, {"ures.bmp", "hang.wav", samples, "hang.bmp"}, cases);
+  expect_failures(plot_here, {"ures.bmp", "hang.wav", samples, "hang.bmp"}, cases);
 }
 
-// Bytes the host will not take are reported, not lost at the end of the run.
-TEST_F(Plotter, FullDiskStopsWith101) {
+// Bytes the host will not take are reported, not lost at the end of the run; the template's
+// bytes fail before the source is opened, so a missing source does not hide the full disk.
+TEST_F(Plotter, FullDiskStopsWith101Once) {
   install_template("ures.bmp");
   write_file("hang.wav", random_bytes(64 + kSampleCount, 8));
-  VirtualRun run;
-  RunResult r =
-      run.plain_streams().input(answers("hang.wav", "/dev/full", "0")).run(wav2bmp::wav2bmp_main);
-  EXPECT_EQ(r.exit_code, 101);
-  EXPECT_NE(run.output().find("Runtime error 101 at "), std::string::npos);
+  for (const char* source : {"hang.wav", "nincs.wav"}) {
+    SCOPED_TRACE(source);
+    VirtualRun run;
+    RunResult r =
+        run.plain_streams().input(answers(source, "/dev/full", "0")).run(plot_here);
+    EXPECT_EQ(r.exit_code, 101);
+    const std::string output = run.output();
+    EXPECT_NE(output.find("Runtime error 101 at 0000:00"), std::string::npos) << output;
+    EXPECT_EQ(output.find("0000:0000"), std::string::npos) << "the failing call is named";
+    EXPECT_EQ(output.find("Runtime error"), output.rfind("Runtime error")) << "once";
+  }
 }
 
 TEST_F(Plotter, EmptyNamesReadTheSoundFromStandardInputAndWriteThePictureToOutput) {
   std::string header = install_template("ures.bmp");
   std::string samples = random_bytes(kSampleCount, 5);
   VirtualRun run;
-  RunResult r =
-      run.plain_streams().input(answers("", "", "-64") + samples).run(wav2bmp::wav2bmp_main);
+  RunResult r = run.plain_streams().input(answers("", "", "-64") + samples).run(plot_here);
   EXPECT_EQ(r.exit_code, 0);
   std::string said = kPrompts + "\n" + kSearching + kWriting;
   std::string output = run.output();
@@ -155,11 +164,8 @@ TEST_F(Plotter, StandardImageReaderSeesTheBandsFromTheBottom) {
   write_file("samples.raw", samples);
   write_file("hang.wav", std::string(64, '\0') + samples);
   VirtualRun run;
-  ASSERT_EQ(run.plain_streams()
-                .input(answers("hang.wav", "hang.bmp", "0"))
-                .run(wav2bmp::wav2bmp_main)
-                .exit_code,
-            0);
+  ASSERT_EQ(
+      run.plain_streams().input(answers("hang.wav", "hang.bmp", "0")).run(plot_here).exit_code, 0);
 
   int status = run_python(R"(
 import sys
