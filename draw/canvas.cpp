@@ -36,8 +36,7 @@ int16_t toggled(int16_t flag) {
 void show_title(DrawState& d) {
   con::clear_screen();
   con::set_text_color(con::kWhite);
-  con::goto_xy(kTitleColumn, kTitleRow);
-  con::write_text("RAJZOLÓ PROGRAM"_cp852);
+  con::write_at(kTitleColumn, kTitleRow, "RAJZOLÓ PROGRAM"_cp852);
   con::read_key();  // any key goes on; an extended key leaves its scan code for the editor
   new_picture(d);
 }
