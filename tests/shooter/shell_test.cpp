@@ -248,7 +248,8 @@ TEST(Bombs, OneOnTheCannonShowsTheDefeatAndEndsTheGame) {
 
   const auto& frames = run.frames();
   auto fragments = std::find_if(frames.begin(), frames.end(), [](const Frame& f) {
-    return f.screen.at(62, 18).code == 219 && f.screen.at(64, 20).code == 219;
+    return f.screen.at(62, 18).code == con::kFullBlock &&
+           f.screen.at(64, 20).code == con::kFullBlock;
   });
   ASSERT_NE(fragments, frames.end());
   const con::Screen& crash = fragments->screen;

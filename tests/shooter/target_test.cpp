@@ -92,8 +92,8 @@ TEST(Shot, FliesFromRow18ToRow3WithTheLevelsTones) {
     // One frame per step, row 18 first and row 3 last; nothing is left behind.
     const auto& frames = run.frames();
     ASSERT_EQ(frames.size(), 17u);
-    EXPECT_EQ(frames[0].screen.at(10, 18).code, 219);
-    EXPECT_EQ(frames[15].screen.at(10, 3).code, 219);
+    EXPECT_EQ(frames[0].screen.at(10, 18).code, con::kFullBlock);
+    EXPECT_EQ(frames[15].screen.at(10, 3).code, con::kFullBlock);
     EXPECT_EQ(frames[15].screen.at(10, 4).code, ' ');
     EXPECT_EQ(run.screen().at(10, 3).code, ' ');
   }
