@@ -17,14 +17,14 @@ using con::kScanLeft;
 using con::kScanRight;
 using testing::count_tone;
 using testing::idle;
+using testing::kBlinkingGreyOnBlack;
+using testing::kBrownOnBlack;
+using testing::kWhiteOnBlack;
 using testing::move;
 using testing::shoot;
 using testing::VirtualRun;
 using testing::win_level;
 
-constexpr uint8_t kWhiteOnBlack = 0x0F;
-constexpr uint8_t kBrownOnBlack = 0x06;
-constexpr uint8_t kBlinkingGreyOnBlack = 0x87;
 constexpr int kFirstShotTone = 590;  // level 1, row 18
 
 std::string row(std::string_view first, std::string_view fill, std::string_view last) {

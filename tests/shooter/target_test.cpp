@@ -12,9 +12,8 @@ namespace {
 using namespace con::literals;
 
 using testing::blocks;
+using testing::kRedOnBlack;
 using testing::VirtualRun;
-
-constexpr uint8_t kRedOnBlack = 0x04;
 
 GameState g_game;
 int16_t g_ammo;
