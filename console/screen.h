@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console.h"
+#include "screen_names.h"
 
 namespace con {
 
