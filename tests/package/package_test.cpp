@@ -152,53 +152,37 @@ TEST_F(Installed, ManualPagesRenderWithoutWarnings) {
   }
 }
 
-class DebianPackage : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    output_ = std::make_unique<FreshDirectory>();
-    const std::string arch = run_command("dpkg --print-architecture").out;
-    package_ = output_->path() + "/textsuite_" TEXTSUITE_VERSION "-1_" +
-               arch.substr(0, arch.find('\n')) + ".deb";
-    cpack_ = run_command(TEXTSUITE_CPACK " -G DEB --config " TEXTSUITE_BUILD_DIR
-                                         "/CPackConfig.cmake -B " +
-                         output_->path());
-  }
-  static void TearDownTestSuite() { output_.reset(); }
-  void SetUp() override {
-    ASSERT_EQ(cpack_.exit_code, 0) << cpack_.out << cpack_.err;
-    ASSERT_TRUE(fs::exists(package_)) << cpack_.out;
-  }
+std::string control_field(const std::string& package, const std::string& name) {
+  std::string value = run_command("dpkg-deb -f " + package + " " + name).out;
+  return value.substr(0, value.find('\n'));
+}
 
-  static std::string field(const std::string& name) {
-    std::string value = run_command("dpkg-deb -f " + package_ + " " + name).out;
-    return value.substr(0, value.find('\n'));
-  }
+// One test, so that one packaging at a time runs the build tree's install.
+TEST(DebianPackage, HoldsTheSuiteUnderUsrAndNamesWhatItNeeds) {
+  FreshDirectory output;
+  const std::string arch = run_command("dpkg --print-architecture").out;
+  const std::string package = output.path() + "/textsuite_" TEXTSUITE_VERSION "-1_" +
+                              arch.substr(0, arch.find('\n')) + ".deb";
+  CommandResult cpack =
+      run_command(TEXTSUITE_CPACK " -G DEB --config " TEXTSUITE_BUILD_DIR "/CPackConfig.cmake -B " +
+                  output.path());
+  ASSERT_EQ(cpack.exit_code, 0) << cpack.out << cpack.err;
+  ASSERT_TRUE(fs::exists(package)) << cpack.out;
 
-  static std::unique_ptr<FreshDirectory> output_;
-  static std::string package_;
-  static CommandResult cpack_;
-};
-std::unique_ptr<FreshDirectory> DebianPackage::output_;
-std::string DebianPackage::package_;
-CommandResult DebianPackage::cpack_;
-
-TEST_F(DebianPackage, HoldsTheProgramsTheirManualPagesAndTheDataUnderUsr) {
-  const std::string listing = run_command("dpkg-deb -c " + package_).out;
+  const std::string listing = run_command("dpkg-deb -c " + package).out;
   for (const std::string& file : installed_files()) {
     EXPECT_NE(listing.find(" ./usr/" + file + "\n"), std::string::npos) << file << " in\n"
                                                                         << listing;
   }
   EXPECT_EQ(listing.find(" ./usr/local"), std::string::npos);
-}
 
-TEST_F(DebianPackage, NamesWhatItNeeds) {
-  EXPECT_EQ(field("Package"), "textsuite");
-  EXPECT_EQ(field("Version"), TEXTSUITE_VERSION "-1");
-  const std::string depends = field("Depends");
+  EXPECT_EQ(control_field(package, "Package"), "textsuite");
+  EXPECT_EQ(control_field(package, "Version"), TEXTSUITE_VERSION "-1");
+  const std::string depends = control_field(package, "Depends");
   std::vector<std::string> needed = {"libasound2 (", "libc6 (", "libstdc++6 ("};
   for (const std::string& extra : words(TEXTSUITE_PACKAGE_DEPENDS)) needed.push_back(extra);
-  for (const std::string& package : needed) {
-    EXPECT_NE(depends.find(package), std::string::npos) << package << " in " << depends;
+  for (const std::string& dependency : needed) {
+    EXPECT_NE(depends.find(dependency), std::string::npos) << dependency << " in " << depends;
   }
 }
 
