@@ -38,7 +38,10 @@ int index_of(const VTermColor& colour) {
 }  // namespace
 
 PtySession::PtySession(const std::string& binary, const std::vector<std::string>& environment,
-                       const std::string& directory) {
+                       const std::string& directory, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   winsize size{25, 80, 0, 0};
   int terminal = -1;
   if (openpty(&master_, &terminal, nullptr, nullptr, &size) != 0) {
@@ -56,7 +59,7 @@ PtySession::PtySession(const std::string& binary, const std::vector<std::string>
     unsetenv("COLORTERM");
     setenv("SPEAKER_WAV", "/dev/null", 1);  // no sound from the speakers of whoever runs the tests
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-    execl(binary.c_str(), binary.c_str(), nullptr);
+    execv(binary.c_str(), argv.data());
     _exit(127);
   }
   close(terminal);
