@@ -29,10 +29,10 @@ bool same_modes(const termios& a, const termios& b);
 
 class PtySession {
  public:
-  // Starts `binary` with TERM=xterm-256color, its speaker recorded to /dev/null, and the
-  // `environment` settings added.
+  // Starts `binary` with TERM=xterm-256color, its speaker recorded to /dev/null, the
+  // `environment` settings added, and `arguments` on its command line.
   PtySession(const std::string& binary, const std::vector<std::string>& environment = {},
-             const std::string& directory = "");
+             const std::string& directory = "", const std::vector<std::string>& arguments = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

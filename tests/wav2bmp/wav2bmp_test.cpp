@@ -123,6 +123,44 @@ TEST_F(Plotter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
   expect_failures(plot_here, {"ures.bmp", "hang.wav", samples, "hang.bmp"}, cases);
 }
 
+// The data folder serves only when the current one lacks the template; when both lack it, the
+// stop is the current folder's error 2.
+TEST_F(Plotter, TemplateComesFromTheCurrentFolderElseTheDataFolder) {
+  con::testing::FreshDirectory data;
+  const std::string own(kHeader, 'T'), installed(kHeader, 'D');
+  write_file("hang.wav", random_bytes(64 + kSampleCount, 9));
+  struct Case {
+    const char* name;
+    bool own_template;
+    bool installed_template;
+    int code;
+    std::string header;
+  } cases[] = {
+      {"both", true, true, 0, own},
+      {"data folder only", false, true, 0, installed},
+      {"neither", false, false, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("ures.bmp");
+    std::filesystem::remove(data.path() + "/ures.bmp");
+    std::filesystem::remove("hang.bmp");
+    if (c.own_template) write_file("ures.bmp", own);
+    if (c.installed_template) write_file(data.path() + "/ures.bmp", installed);
+    VirtualRun run;
+    RunResult r = run.plain_streams().input(answers("hang.wav", "hang.bmp", "0")).run([&] {
+      wav2bmp::wav2bmp_main(data.path());
+    });
+    EXPECT_EQ(r.exit_code, c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(run.output(), kPrompts + "\n" + kSearching + kWriting);
+      EXPECT_EQ(read_file("hang.bmp").substr(0, kHeader), c.header);
+    } else {
+      expect_stopped_after(run.output(), kPrompts + "\n" + kSearching, 2);
+    }
+  }
+}
+
 // Bytes the host will not take are reported, not lost at the end of the run; the template's
 // bytes fail before the source is opened, so a missing source does not hide the full disk.
 TEST_F(Plotter, FullDiskStopsWith101Once) {
