@@ -89,12 +89,12 @@ __attribute__((destructor)) void report_writes() {
   report("writes " + std::to_string(fault().writes) + "\n");
 }
 
-int open_with(const char* name, const char* path, int flags, mode_t mode) {
+int open_with(const char* path, int flags, mode_t mode) {
   if (inside_dir(path) && fails_now("open")) {
     errno = EMFILE;
     return -1;
   }
-  return real<OpenCall>(name)(path, flags, mode);
+  return real<OpenCall>("open")(path, flags, mode);
 }
 
 }  // namespace
@@ -117,16 +117,11 @@ int open(const char* path, int flags, ...) {
   va_start(args, flags);
   mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
   va_end(args);
-  return open_with("open", path, flags, mode);
+  return open_with(path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
-  va_end(args);
-  return open_with("open64", path, flags, mode);
-}
+// The same call under its large-file name.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 int close(int fd) {
   if (is_counted_fd(fd) && fails_now("close")) {
