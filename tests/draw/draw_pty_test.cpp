@@ -70,7 +70,8 @@ TEST(DrawTerminal, SavedFramesAreOnDiskWhileTheNextIsEdited) {
     draw.send("a\r");
     ASSERT_TRUE(draw.wait_for_text("1: FILMKOCKA MENTÉSE, KÖVETKEZŐ KOCKA"));
     draw.send("1");
-    ASSERT_TRUE(draw.wait_until([&] { return draw.row_text(10).find("1: FILM") == std::string::npos; }));
+    ASSERT_TRUE(
+        draw.wait_until([&] { return draw.row_text(10).find("1: FILM") == std::string::npos; }));
     ASSERT_TRUE(draw.wait_for_text("█"));
     EXPECT_EQ(size_of(film), frame * kCanvasCells) << "frame " << frame;
   }

@@ -178,6 +178,19 @@ TEST_F(Plotter, FullDiskStopsWith101Once) {
   }
 }
 
+// Names in letters the code page lacks open and create exactly the files they name.
+TEST_F(Plotter, NamesInAnyScriptNameTheirOwnFiles) {
+  install_template("ures.bmp");
+  const std::string samples = random_bytes(64 + kSampleCount, 9);
+  write_file("señal.wav", samples);
+  write_file("se?al.wav", random_bytes(64 + kSampleCount, 10));  // what "?" would have opened
+  VirtualRun run;
+  RunResult r = run.plain_streams().input(answers("señal.wav", "图.bmp", "0")).run(plot_here);
+  EXPECT_EQ(r.exit_code, 0);
+  expect_plot_of(read_file("图.bmp"), std::string_view(samples).substr(64, kSampleCount));
+  EXPECT_FALSE(std::filesystem::exists("?.bmp"));
+}
+
 TEST_F(Plotter, EmptyNamesReadTheSoundFromStandardInputAndWriteThePictureToOutput) {
   std::string header = install_template("ures.bmp");
   std::string samples = random_bytes(kSampleCount, 5);
