@@ -88,32 +88,21 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-bool Utf8Decoder::add(uint8_t byte, char32_t& out) {
-  if (pending_ == 0) {
-    if (byte < 0x80) {
-      out = byte;
-      return true;
-    }
-    if ((byte & 0xE0) == 0xC0) {
-      value_ = byte & 0x1F, pending_ = 1;
-    } else if ((byte & 0xF0) == 0xE0) {
-      value_ = byte & 0x0F, pending_ = 2;
-    } else if ((byte & 0xF8) == 0xF0) {
-      value_ = byte & 0x07, pending_ = 3;
-    } else {
-      out = kInvalid;
-      return true;
-    }
+bool Utf8Decoder::start(uint8_t byte) {
+  lowest_ = kLowestFollower, highest_ = kHighestFollower;
+  if (byte >= 0xC2 && byte <= 0xDF) {  // C0 and C1 could only lead overlong forms
+    value_ = byte & 0x1F, pending_ = 1;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    value_ = byte & 0x0F, pending_ = 2;
+    if (byte == 0xE0) lowest_ = 0xA0;   // below U+0800: overlong
+    if (byte == 0xED) highest_ = 0x9F;  // U+D800 to U+DFFF: surrogates
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    value_ = byte & 0x07, pending_ = 3;
+    if (byte == 0xF0) lowest_ = 0x90;   // below U+10000: overlong
+    if (byte == 0xF4) highest_ = 0x8F;  // past U+10FFFF
+  } else {
     return false;
   }
-  if ((byte & 0xC0) != 0x80) {
-    pending_ = 0;
-    out = kInvalid;
-    return true;
-  }
-  value_ = (value_ << 6) | (byte & 0x3F);
-  if (--pending_ > 0) return false;
-  out = value_;
   return true;
 }
 
@@ -121,12 +110,12 @@ std::string cp852(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   Utf8Decoder decoder;
-  for (char ch : utf8) {
-    char32_t cp;
-    if (!decoder.add(static_cast<uint8_t>(ch), cp)) continue;
+  auto emit = [&out](char32_t cp) {
     int code = cp852_of(cp);
     out += static_cast<char>(code < 0 ? '?' : code);
-  }
+  };
+  for (char ch : utf8) decoder.add(static_cast<uint8_t>(ch), emit);
+  decoder.finish(emit);
   return out;
 }
 

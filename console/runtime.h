@@ -5,7 +5,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -32,7 +31,8 @@ class Runtime : public KeySink {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  void push_key(uint8_t code) override { keys.push_back(code); }
+  void push_key(uint8_t code) override { keys.push(code, false); }
+  void push_pasted_key(uint8_t code) override { keys.push(code, true); }
   void push_break() override { break_pending = true; }
 
   bool has_screen() const { return platform != nullptr; }
@@ -47,7 +47,7 @@ class Runtime : public KeySink {
 
   Platform* platform;
   Screen screen;
-  std::deque<uint8_t> keys;
+  TypeAhead keys;
   bool break_pending = false;
   uint32_t seed = 0;
   // How late the last delay woke: the host's clock runs this far ahead of the program's.

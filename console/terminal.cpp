@@ -67,6 +67,10 @@ class CountingSink : public KeySink {
     inner_.push_key(code);
     ++count;
   }
+  void push_pasted_key(uint8_t code) override {
+    inner_.push_pasted_key(code);
+    ++count;
+  }
   void push_break() override {
     inner_.push_break();
     ++count;
