@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "clock.h"
 #include "cp852.h"
 
 namespace con {
@@ -47,11 +48,11 @@ class TypeAhead {
 class KeyDecoder {
  public:
   // A lone ESC becomes the Escape key once this long has passed without a follower.
-  static constexpr int64_t kEscapeWaitMs = 50;
+  static constexpr int64_t kEscapeWaitUs = 50 * kMicrosecondsPerMs;
 
-  void feed(std::string_view bytes, int64_t now_ms, KeySink& sink);
-  // Settles a sequence left unfinished for kEscapeWaitMs.
-  void expire(int64_t now_ms, KeySink& sink);
+  void feed(std::string_view bytes, int64_t now_us, KeySink& sink);
+  // Settles a sequence left unfinished for kEscapeWaitUs.
+  void expire(int64_t now_us, KeySink& sink);
   // When expire() should next be called, if something waits.
   std::optional<int64_t> deadline() const;
 
@@ -76,7 +77,7 @@ class KeyDecoder {
   std::string params_;
   int mouse_bytes_left_ = 0;
   bool pasting_ = false;
-  int64_t started_ms_ = 0;
+  int64_t started_us_ = 0;
   Utf8Decoder utf8_;
 };
 

@@ -46,7 +46,7 @@ class Emulator {
 
 void write(Screen& s, int column, int row, std::string_view utf8) {
   s.go_to(column, row);
-  for (char ch : cp852(utf8)) s.put(static_cast<uint8_t>(ch));
+  for (char ch : to_cp852(utf8)) s.put(static_cast<uint8_t>(ch));
 }
 
 TEST(Renderer, EveryCodeShowsItsGlyph) {
@@ -148,7 +148,7 @@ TEST(Renderer, BlinkingCellsHideOnTheOffPhase) {
 
 TEST(Renderer, NarrowModeCellsAreTwoColumnsWide) {
   Screen screen;
-  screen.set_mode(kModeNarrow);
+  screen.set_mode(kMode40Columns);
   write(screen, 10, 10, "HURRÁ");
   Renderer renderer(ColourDepth::standard16);
   std::string bytes;
