@@ -149,7 +149,7 @@ struct Bytes {
   size_t size = 0;
 };
 
-consteval char byte_of(char32_t codepoint) {
+constexpr char byte_of(char32_t codepoint) {  // reached only from encode(), at build time
   if (codepoint < 0x80) return static_cast<char>(codepoint);
   for (int code = 0x80; code < 0x100; ++code) {
     if (kCp852Glyphs[code] == codepoint) return static_cast<char>(code);

@@ -16,9 +16,6 @@ namespace {
 
 using con::testing::PtySession;
 
-constexpr int kTerminalWhite = 15;
-constexpr int kTerminalBlue = 4;  // the PC's blue 1
-
 TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
   con::testing::FreshDirectory fresh;
   const std::string& dir = fresh.path();
@@ -29,8 +26,8 @@ TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
     draw.send("a\x1b[Cs\x1b[B");  // (10, 10) white, (11, 10) and (11, 11) blue
     ASSERT_TRUE(draw.wait_until([&] { return draw.cell(11, 11).text == "■"; }));
     EXPECT_EQ(draw.cell(10, 10).text, "█");
-    EXPECT_EQ(draw.cell(10, 10).fg_index, kTerminalWhite);
-    EXPECT_EQ(draw.cell(11, 11).fg_index, kTerminalBlue);
+    EXPECT_EQ(draw.cell(10, 10).fg, con::kWhite);
+    EXPECT_EQ(draw.cell(11, 11).fg, con::kBlue);
 
     draw.send("\r1");
     ASSERT_TRUE(draw.wait_for_text("Adja meg az írandó file nevét kiterjesztéssel együtt:"));
@@ -70,7 +67,8 @@ TEST(DrawTerminal, SavedFramesAreOnDiskWhileTheNextIsEdited) {
     draw.send("a\r");
     ASSERT_TRUE(draw.wait_for_text("1: FILMKOCKA MENTÉSE, KÖVETKEZŐ KOCKA"));
     draw.send("1");
-    ASSERT_TRUE(draw.wait_until([&] { return draw.row_text(10).find("1: FILM") == std::string::npos; }));
+    ASSERT_TRUE(
+        draw.wait_until([&] { return draw.row_text(10).find("1: FILM") == std::string::npos; }));
     ASSERT_TRUE(draw.wait_for_text("█"));
     EXPECT_EQ(size_of(film), frame * kCanvasCells) << "frame " << frame;
   }
