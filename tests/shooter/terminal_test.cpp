@@ -53,4 +53,23 @@ TEST(ShooterTerminal, MenuLevelEscapeAndExit) {
   EXPECT_TRUE(session.modes_restored());
 }
 
+// Ctrl and Alt with an arrow give the PC other scan codes, which the game ignores as the PC's
+// did: only the plain Right moves the cannon, and Alt+Up fires nothing.
+TEST(ShooterTerminal, CtrlRightAndAltUpAreNotTheGamesKeys) {
+  PtySession session(TEXTSUITE_BIN_DIR "/shooter");
+  ASSERT_TRUE(session.wait_for_text("ÚJ JÁTÉK"));
+  session.send("\r");
+  ASSERT_TRUE(session.wait_until([&] { return session.cell(6, 22).text == "▓"; }, 6000))
+      << "three shots in hand once the start tune has played";
+  session.send("\x1b[1;5C\x1b[1;3A\x1b[C");
+  ASSERT_TRUE(session.wait_until([&] { return session.cell(31, 19).text == "█"; }));
+  EXPECT_FALSE(session.wait_until([&] { return session.cell(32, 19).text == "█"; }, 500))
+      << "one column, for the plain Right";
+  EXPECT_EQ(session.cell(6, 22).text, "▓") << "no shot fired";
+  session.send("\x1b");
+  ASSERT_TRUE(session.wait_for_text("REKORDOK", 3000));
+  session.send("\t\r");
+  EXPECT_EQ(session.wait_exit(), 0);
+}
+
 }  // namespace
