@@ -1,19 +1,19 @@
 // The speaker's cost: the synthesis and the recording of one second of tone, and the audio
 // device's latency and CPU while a tone plays.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 #include <time.h>
 
 #include <vector>
 
-#include "console/speaker.h"
+#include "console/audio_device.h"
+#include "console/clock.h"
+#include "console/recorder.h"
 #include "console/tone.h"
 
 namespace {
 
 using namespace con;
 
-constexpr int64_t kNanosPerMs = 1'000'000;
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
 constexpr int kNoiseStepMs = 2;
 
@@ -27,7 +27,7 @@ int64_t cpu_ns(clockid_t clock) {
 void add_second_of_tone(ToneRenderer& renderer, bool noise) {
   if (!noise) return renderer.change(0, 440);
   for (int ms = 0; ms < 1000; ms += kNoiseStepMs) {
-    renderer.change(ms * kNanosPerMs, 500 + (ms * 37) % 1000);
+    renderer.change(ms * kMicrosecondsPerMs, 500 + (ms * 37) % 1000);
   }
 }
 
@@ -53,18 +53,17 @@ void BM_RecordOneSecond(benchmark::State& state) {
     int64_t before = cpu_ns(CLOCK_THREAD_CPUTIME_ID);
     auto recorder = WavRecorder::create("/dev/null", 0);
     recorder->set_tone(440, 0);
-    recorder->close(kNanosPerSecond);
+    recorder->close(kMicrosecondsPerSecond);
     cpu += cpu_ns(CLOCK_THREAD_CPUTIME_ID) - before;
   }
   state.counters["core_percent"] = 100.0 * cpu / state.iterations() / kNanosPerSecond;
 }
 BENCHMARK(BM_RecordOneSecond);
 
-// A tone on the host's audio device for a second: how long after tone_on it is heard, by the
-// device's own delay figure, and the share of a core the whole process spends meanwhile.
+// A tone on the host's audio device for a second: the share of a core the whole process spends
+// meanwhile.
 void BM_DeviceTone(benchmark::State& state) {
-  unsetenv("SPEAKER_WAV");
-  std::unique_ptr<Speaker> speaker = open_speaker();
+  std::unique_ptr<Speaker> speaker = open_audio_device(monotonic_us());
   if (!speaker) {
     state.SkipWithError("no audio device");
     return;
@@ -74,12 +73,11 @@ void BM_DeviceTone(benchmark::State& state) {
   int64_t cpu = 0;
   for (auto _ : state) {
     int64_t before = cpu_ns(CLOCK_PROCESS_CPUTIME_ID);
-    speaker->set_tone(440, monotonic_ns());
+    speaker->set_tone(440, monotonic_us());
     nanosleep(&second, nullptr);
-    speaker->set_tone(0, monotonic_ns());
+    speaker->set_tone(0, monotonic_us());
     cpu += cpu_ns(CLOCK_PROCESS_CPUTIME_ID) - before;
   }
-  state.counters["latency_ms"] = static_cast<double>(speaker->latency_ns()) / kNanosPerMs;
   state.counters["core_percent"] = 100.0 * cpu / state.iterations() / kNanosPerSecond;
 }
 BENCHMARK(BM_DeviceTone)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "clock.h"
 #include "runtime.h"
 #include "stop.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int kLowestTone = 18;  // the timer cannot divide down to these
 constexpr uint32_t kRandomFactor = 134775813;
-constexpr int64_t kMicrosecondsPerMs = 1000;
 // A wake-up later than this means the program was held up (a busy host, a suspend): its clock
 // starts again from the host's rather than hurry to catch up.
 constexpr int64_t kLargestLatenessUs = 20 * kMicrosecondsPerMs;
@@ -34,15 +34,21 @@ void write_to_output(std::string_view text) {
   runtime().output.put(utf8.data(), utf8.size());
 }
 
-void sleep_until(const timespec& deadline) {
+void sleep_until(int64_t deadline_us) {
+  timespec deadline;
+  deadline.tv_sec = deadline_us / kMicrosecondsPerSecond;
+  deadline.tv_nsec = deadline_us % kMicrosecondsPerSecond * 1000;
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) != 0) {
   }
 }
 
 }  // namespace
 
+// A failure of the bytes written so far shows on the screen of the step that wrote them.
 void clear_screen() {
-  screen_runtime().screen.clear();
+  Runtime& rt = screen_runtime();
+  rt.flush_streams();
+  rt.screen.clear();
 }
 void goto_xy(int column, int row) {
   screen_runtime().screen.go_to(column, row);
@@ -60,7 +66,9 @@ void set_text_background(int colour) {
   runtime().screen.set_background(colour);
 }
 void set_text_mode(int mode) {
-  screen_runtime().screen.set_mode(mode);
+  Runtime& rt = screen_runtime();
+  rt.flush_streams();
+  rt.screen.set_mode(mode);
 }
 
 void write_char(uint8_t code) {
@@ -98,11 +106,21 @@ void write_line(std::string_view text) {
   write_line();
 }
 
+void write_at(int column, int row, std::string_view text) {
+  goto_xy(column, row);
+  write_text(text);
+}
+
+void write_at(int column, int row, uint8_t code) {
+  goto_xy(column, row);
+  write_char(code);
+}
+
 bool key_pressed() {
   Runtime& rt = screen_runtime();
   if (rt.keys.empty()) {
     rt.present();
-    rt.platform->wait(rt, rt.platform->now_us());
+    rt.wait(rt.platform->now_us());
     check_break();
   }
   return !rt.keys.empty();
@@ -114,7 +132,7 @@ uint8_t peek_key() {
     rt.flush_streams();
     rt.present();
     while (rt.keys.empty()) {
-      rt.platform->wait(rt, Platform::kForever);
+      rt.wait(Platform::kForever);
       check_break();
     }
     rt.lateness_us = 0;
@@ -137,7 +155,7 @@ bool wait_for_key(int ms) {
   if (rt.keys.empty()) {
     rt.flush_streams();
     rt.present();
-    rt.platform->wait(rt, rt.platform->now_us() + ms * kMicrosecondsPerMs);
+    rt.wait(rt.platform->now_us() + ms * kMicrosecondsPerMs);
     check_break();
     rt.lateness_us = 0;
   }
@@ -147,33 +165,25 @@ bool wait_for_key(int ms) {
 void tone_on(int hz) {
   Runtime& rt = runtime();
   if (hz <= kLowestTone || !rt.platform) return;
-  rt.platform->set_tone(hz, program_now_us(rt));
+  rt.set_tone(hz, program_now_us(rt));
 }
 
 void tone_off() {
   Runtime& rt = runtime();
-  if (rt.platform) rt.platform->set_tone(0, program_now_us(rt));
+  if (rt.platform) rt.set_tone(0, program_now_us(rt));
 }
 
 void delay_ms(int ms) {
   Runtime& rt = runtime();
   if (ms <= 0) return;
-  if (!rt.platform) {
-    rt.output.flush();
-    timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += ms / 1000;
-    deadline.tv_nsec += (ms % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) deadline.tv_sec += 1, deadline.tv_nsec -= 1000000000L;
-    return sleep_until(deadline);
-  }
+  rt.flush_streams();  // what was written is on its host while the program sits still
+  if (!rt.platform) return sleep_until(monotonic_us() + ms * kMicrosecondsPerMs);
   rt.present();
   const int64_t deadline = program_now_us(rt) + ms * kMicrosecondsPerMs;
   while (rt.platform->now_us() < deadline) {
-    rt.platform->wait(rt, deadline);
-    check_stop_signals();
+    rt.wait(deadline);
     // Ctrl-C is noticed at the next key read or write; till then the wait goes on quietly.
-    if (g_break_signal.exchange(false)) rt.break_pending = true;
+    keep_break_for_later();
   }
   rt.lateness_us = rt.platform->now_us() - deadline;
   if (rt.lateness_us > kLargestLatenessUs) rt.lateness_us = 0;

@@ -75,17 +75,17 @@ uint8_t tilde_key(int number) {
 
 }  // namespace
 
-void KeyDecoder::feed(std::string_view bytes, int64_t now_ms, KeySink& sink) {
-  expire(now_ms, sink);
+void KeyDecoder::feed(std::string_view bytes, int64_t now_us, KeySink& sink) {
+  expire(now_us, sink);
   for (char ch : bytes) {
-    if (state_ == State::ground) started_ms_ = now_ms;
+    if (state_ == State::ground) started_us_ = now_us;
     take(static_cast<uint8_t>(ch), sink);
   }
 }
 
-void KeyDecoder::expire(int64_t now_ms, KeySink& sink) {
+void KeyDecoder::expire(int64_t now_us, KeySink& sink) {
   std::optional<int64_t> due = deadline();
-  if (!due || now_ms < *due) return;
+  if (!due || now_us < *due) return;
   if (state_ == State::escape) sink.push_key(kEsc);
   state_ = State::ground;  // an unfinished sequence is dropped whole
   utf8_.reset();
@@ -93,7 +93,7 @@ void KeyDecoder::expire(int64_t now_ms, KeySink& sink) {
 
 std::optional<int64_t> KeyDecoder::deadline() const {
   if (state_ == State::ground && !utf8_.in_sequence()) return std::nullopt;
-  return started_ms_ + kEscapeWaitMs;
+  return started_us_ + kEscapeWaitUs;
 }
 
 void KeyDecoder::take(uint8_t byte, KeySink& sink) {

@@ -7,19 +7,29 @@
 #include <string>
 #include <string_view>
 
+#include "clock.h"
 #include "cp852.h"
-#include "platform.h"
 
 namespace con {
+
+// Where a platform delivers what the user typed.
+class KeySink {
+ public:
+  virtual void push_key(uint8_t code) = 0;
+  virtual void push_break() = 0;  // Ctrl-C, the PC's Ctrl-Break
+
+ protected:
+  ~KeySink() = default;
+};
 
 class KeyDecoder {
  public:
   // A lone ESC becomes the Escape key once this long has passed without a follower.
-  static constexpr int64_t kEscapeWaitMs = 50;
+  static constexpr int64_t kEscapeWaitUs = 50 * kMicrosecondsPerMs;
 
-  void feed(std::string_view bytes, int64_t now_ms, KeySink& sink);
-  // Settles a sequence left unfinished for kEscapeWaitMs.
-  void expire(int64_t now_ms, KeySink& sink);
+  void feed(std::string_view bytes, int64_t now_us, KeySink& sink);
+  // Settles a sequence left unfinished for kEscapeWaitUs.
+  void expire(int64_t now_us, KeySink& sink);
   // When expire() should next be called, if something waits.
   std::optional<int64_t> deadline() const;
 
@@ -31,7 +41,7 @@ class KeyDecoder {
 
   State state_ = State::ground;
   std::string params_;
-  int64_t started_ms_ = 0;
+  int64_t started_us_ = 0;
   Utf8Decoder utf8_;
 };
 

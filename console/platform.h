@@ -1,21 +1,23 @@
-// The seam between the programs' console and a host: everything but how cells, keys, tones
-// and time reach the host lives above it.
+// The seam between the programs' console and a host: everything but how cells, keys and time
+// reach the host lives above it. Tones go to the run's speaker, beside the platform.
 #pragma once
 
 #include <cstdint>
 
+#include "keys.h"
 #include "screen.h"
 
 namespace con {
 
-// Where a platform delivers what the user typed.
-class KeySink {
+// What a platform hands the run while it waits: the keys, and the moments the shell stops the
+// program (Ctrl-Z) and continues it, on the platform's clock.
+class RunSink : public KeySink {
  public:
-  virtual void push_key(uint8_t code) = 0;
-  virtual void push_break() = 0;  // Ctrl-C, the PC's Ctrl-Break
+  virtual void suspending(int64_t at_us) = 0;
+  virtual void resumed(int64_t at_us) = 0;
 
  protected:
-  ~KeySink() = default;
+  ~RunSink() = default;
 };
 
 class Platform {
@@ -29,10 +31,7 @@ class Platform {
   virtual void present(const Screen& screen) = 0;
   // Delivers the keys typed by now; waits until one arrives or the clock reaches deadline_us
   // (kForever: no deadline; a deadline already passed: no wait).
-  virtual void wait(KeySink& sink, int64_t deadline_us) = 0;
-  // The speaker from at_us on (a moment just past, on this clock): a square wave of hz, or
-  // silence for 0.
-  virtual void set_tone(int hz, int64_t at_us) = 0;
+  virtual void wait(RunSink& sink, int64_t deadline_us) = 0;
   virtual void bell() = 0;
   // Seed for the random generator, from the time of day.
   virtual uint32_t time_of_day_seed() = 0;

@@ -4,38 +4,28 @@
 #include <cstring>
 
 #include "cp852.h"
+#include "palette.h"
 
 namespace con {
 namespace {
 
 constexpr std::string_view kResetAttributes = "\x1b[0m";
 constexpr std::string_view kClearAll = "\x1b[2J";
+// Without autowrap a glyph in the bottom-right cell never scrolls the terminal, even one that
+// wraps as soon as the last column is written.
+constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 constexpr int kTerminalColumns = 80;
 
-struct Rgb {
-  int r, g, b;
-};
-// The colour graphics adapter's palette; 6 is brown, not dark yellow.
-constexpr std::array<Rgb, 16> kPalette = {{{0, 0, 0},
-                                           {0, 0, 170},
-                                           {0, 170, 0},
-                                           {0, 170, 170},
-                                           {170, 0, 0},
-                                           {170, 0, 170},
-                                           {170, 85, 0},
-                                           {170, 170, 170},
-                                           {85, 85, 85},
-                                           {85, 85, 255},
-                                           {85, 255, 85},
-                                           {85, 255, 255},
-                                           {255, 85, 85},
-                                           {255, 85, 255},
-                                           {255, 255, 85},
-                                           {255, 255, 255}}};
 // PC colour order (blue first) to the terminal's (red first).
 constexpr std::array<int, 8> kAnsiOrder = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
+
+ColourDepth colour_depth(const Settings& settings) {
+  const std::string& depth = settings.colorterm;
+  return depth == "truecolor" || depth == "24bit" ? ColourDepth::truecolor
+                                                  : ColourDepth::standard16;
+}
 
 Renderer::Look Renderer::look_of(const Cell& cell, bool blink_visible) {
   Look look{cell.code, static_cast<uint8_t>(cell.attr & 0x0F),
@@ -48,7 +38,7 @@ void Renderer::append_colour(bool background, uint8_t colour, std::string& out) 
   char text[24];
   if (depth_ == ColourDepth::truecolor) {
     const Rgb& c = kPalette[colour];
-    std::snprintf(text, sizeof text, "%d;2;%d;%d;%d", background ? 48 : 38, c.r, c.g, c.b);
+    std::snprintf(text, sizeof text, "%d;2;%d;%d;%d", background ? 48 : 38, c.red, c.green, c.blue);
   } else {
     int base = background ? 40 : (colour >= 8 ? 90 : 30);
     std::snprintf(text, sizeof text, "%d", base + kAnsiOrder[colour & 7]);
@@ -99,6 +89,7 @@ void Renderer::move_to(int row, int column, std::string& out) {
 void Renderer::render(const Screen& screen, bool blink_visible, std::string& out) {
   const int width = kTerminalColumns / screen.columns();  // terminal columns per cell
   if (!valid_ || screen.columns() != columns_) {
+    out += kAutowrapOff;
     out += kResetAttributes;
     out += kClearAll;
     fg_ = bg_ = -1;

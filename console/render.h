@@ -6,10 +6,14 @@
 #include <string>
 
 #include "screen.h"
+#include "settings.h"
 
 namespace con {
 
 enum class ColourDepth { standard16, truecolor };
+
+// The colours the terminal of these settings shows.
+ColourDepth colour_depth(const Settings& settings);
 
 class Renderer {
  public:

@@ -3,16 +3,9 @@
 
 #include <signal.h>
 
-#include <cstdlib>
-
 namespace con {
 
-std::string printer_setting() {
-  const char* setting = std::getenv("LPT1");
-  return setting ? setting : "";
-}
-
-ProgramStop run_to_stop(Runtime& rt, void (*program)()) {
+ProgramStop run_to_stop(Runtime& rt, const std::function<void()>& program) {
   ProgramStop stop{0};
   try {
     program();

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <string>
+#include <functional>
 
 #include "runtime.h"
 #include "stop.h"
 
 namespace con {
 
-// The printer's host target, from the environment setting LPT1.
-std::string printer_setting();
 // Runs the program to its stop and brings every written byte to its target; a byte that cannot
 // reach it turns a clean stop into the run-time error.
-ProgramStop run_to_stop(Runtime& rt, void (*program)());
+ProgramStop run_to_stop(Runtime& rt, const std::function<void()>& program);
 // The exit code of a stop; a termination signal is raised again once the host is restored.
 int exit_with(const ProgramStop& stop);
 

@@ -1,28 +1,44 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 
+#include "audio_device.h"
+#include "recorder.h"
 #include "run.h"
 #include "run_common.h"
+#include "settings.h"
 #include "signals.h"
 #include "terminal.h"
 
 namespace con {
+namespace {
+
+// The recording SPEAKER_WAV names, else the audio device; null when neither can be had.
+std::unique_ptr<Speaker> open_speaker(const Settings& settings, int64_t start_us) {
+  if (!settings.speaker_wav.empty()) return WavRecorder::create(settings.speaker_wav, start_us);
+  return open_audio_device(start_us);
+}
+
+}  // namespace
 
 int run_screen_program(const char* name, void (*program)()) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%s: needs a terminal as its standard input and output\n", name);
     return 1;
   }
+  const Settings settings = read_settings();
   install_stop_handlers();
   install_terminal_handlers();
-  TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO);
+  TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings));
+  std::unique_ptr<Speaker> speaker = open_speaker(settings, terminal.now_us());
   ProgramStop stop;
   {
-    Runtime rt(&terminal, STDIN_FILENO, STDOUT_FILENO, printer_setting());
+    Runtime rt(&terminal, STDIN_FILENO, STDOUT_FILENO, settings.printer, speaker.get());
     RuntimeScope scope(rt);
     stop = run_to_stop(rt, program);
-    terminal.restore();
+    terminal.restore();  // first: the user has the terminal back even while the sound ends
+    if (speaker) speaker->close(terminal.now_us());
   }
   return exit_with(stop);
 }

@@ -2,15 +2,17 @@
 
 #include "run.h"
 #include "run_common.h"
+#include "settings.h"
 #include "signals.h"
 
 namespace con {
 
 int run_stream_program(void (*program)()) {
+  const Settings settings = read_settings();
   install_stop_handlers();
   ProgramStop stop;
   {
-    Runtime rt(nullptr, STDIN_FILENO, STDOUT_FILENO, printer_setting());
+    Runtime rt(nullptr, STDIN_FILENO, STDOUT_FILENO, settings.printer);
     RuntimeScope scope(rt);
     stop = run_to_stop(rt, program);
   }

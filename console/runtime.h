@@ -1,8 +1,7 @@
-// The state of one run of a program: the screen, the type-ahead, the random seed, the standard
-// streams, the printer and the open files. Runners make one afresh for every run.
+// The state of one run of a program: the platform and the speaker it runs on, the screen, the
+// type-ahead, the random seed, the standard streams, the printer and the open files. Runners
+// make one afresh for every run.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <deque>
@@ -11,41 +10,56 @@
 
 #include "file_buffer.h"
 #include "platform.h"
+#include "printer.h"
 #include "screen.h"
+#include "speaker.h"
 
 namespace con {
 
 struct ByteFile;
 
-// The printer stream, the one text file besides the standard streams.
-struct TextFile {
-  FileBuffer out;
-  pid_t child = -1;  // the command of a "|command" target
-  bool opened = false;
-};
-
-class Runtime : public KeySink {
+class Runtime : public RunSink {
  public:
-  // `platform` null: a program of the plain standard streams, with no screen.
-  Runtime(Platform* platform, int input_fd, int output_fd, std::string printer_setting);
+  // `platform` null: a program of the plain standard streams, with no screen. `speaker` null:
+  // a silent run, timed the same.
+  Runtime(Platform* platform, int input_fd, int output_fd, std::string printer_setting,
+          Speaker* speaker = nullptr);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
   void push_key(uint8_t code) override { keys.push_back(code); }
   void push_break() override { break_pending = true; }
+  void suspending(int64_t at_us) override;
+  void resumed(int64_t at_us) override;
+  // The speaker sounds hz (0: silence) from at_us on.
+  void set_tone(int hz, int64_t at_us);
 
   bool has_screen() const { return platform != nullptr; }
   void present();
-  // Writes what is pending on the standard output and the printer.
+  // Delivers the keys typed by now, waiting until one comes or the deadline (Platform::wait).
+  void wait(int64_t deadline_us);
+  // Presents a changed screen once the work since the last presentation or wait has lasted the
+  // work's interval.
+  void present_during_work();
+  // Brings every byte written so far to the host: the standard output, the printer and every
+  // open file. The first failure stops with its run-time error.
   void flush_streams();
-  // Final flush of everything, for the runner; may stop with a run-time error.
+  // The first failure among the bytes still pending, written out now; code 0 when all went.
+  struct Failure {
+    int code = 0;
+    uint16_t call = 0;
+  };
+  Failure write_pending();
+  // Final flush of everything, for the runner; may stop with a run-time error. After a stop the
+  // user asked for, or once a failure was shown, what the hosts take at once goes, quietly.
   void finish();
-  void close_printer();
   // Writes every buffer with write(2) alone, from a signal handler.
   void emergency_flush();
 
   Platform* platform;
+  Speaker* speaker;
+  int tone_hz = 0;  // the tone the program has on, 0 for none
   Screen screen;
   std::deque<uint8_t> keys;
   bool break_pending = false;
@@ -60,6 +74,9 @@ class Runtime : public KeySink {
   TextFile printer;
   std::vector<ByteFile*> open_files;
   bool lost_write = false;  // a file left open lost its last bytes as the run stopped
+  bool user_stop = false;   // Ctrl-C or a termination signal is ending the run
+  bool failure_shown = false;
+  int64_t in_step_since_us = 0;  // the screen was presented, or a wait ended, then
 };
 
 Runtime& runtime();
@@ -77,9 +94,6 @@ class RuntimeScope {
  private:
   Runtime* previous_;
 };
-
-// Points where a pending Ctrl-C is noticed: "^C", the line ends, exit code 255.
-void check_break();
 
 // Waits for a key and shows it without taking it.
 uint8_t peek_key();

@@ -11,9 +11,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
+#include "clock.h"
 #include "runtime.h"
 #include "signals.h"
 #include "stop.h"
@@ -21,7 +20,6 @@
 namespace con {
 namespace {
 
-constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kCursorShow = "\x1b[?25h";
 constexpr std::string_view kResetAttributes = "\x1b[0m";
@@ -30,7 +28,6 @@ constexpr std::string_view kBell = "\a";
 // Written from a crash handler, where nothing may be formatted.
 constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
 constexpr int kBlinkHalfPeriodMs = 250;
-constexpr int64_t kMicrosecondsPerMs = 1000;
 
 std::atomic<bool> g_resized{false};
 std::atomic<bool> g_suspend_requested{false};
@@ -86,13 +83,8 @@ void install_terminal_handlers() {
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) handle_signal(sig, on_crash);
 }
 
-TerminalPlatform::TerminalPlatform(int input_fd, int output_fd)
-    : in_(input_fd), out_(output_fd), renderer_([] {
-        const char* depth = std::getenv("COLORTERM");
-        bool truecolor =
-            depth && (!std::strcmp(depth, "truecolor") || !std::strcmp(depth, "24bit"));
-        return truecolor ? ColourDepth::truecolor : ColourDepth::standard16;
-      }()) {
+TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourDepth depth)
+    : in_(input_fd), out_(output_fd), renderer_(depth) {
   ::tcgetattr(in_, &saved_);
   g_saved_termios = saved_;
   g_terminal_fd = out_;
@@ -115,16 +107,10 @@ void TerminalPlatform::enter_raw_mode() {
   ::tcsetattr(in_, TCSADRAIN, &raw);  // keys typed ahead stay for the program, as on the PC
   raw_ = true;
   g_terminal_raw = true;
-  write_out(std::string(kAutowrapOff));
-  renderer_.invalidate();
+  renderer_.invalidate();  // the next frame paints all, autowrap off
 }
 
 void TerminalPlatform::restore() {
-  restore_modes();  // first: the user has the terminal back even while the sound ends
-  speaker_.reset();
-}
-
-void TerminalPlatform::restore_modes() {
   if (!raw_) return;
   std::string bytes(kResetAttributes);
   bytes += kAutowrapOn;
@@ -143,7 +129,7 @@ void TerminalPlatform::restore_modes() {
 }
 
 int64_t TerminalPlatform::now_us() {
-  return monotonic_ns() / 1000;
+  return monotonic_us();
 }
 
 void TerminalPlatform::read_size() {
@@ -188,14 +174,13 @@ void TerminalPlatform::write_out(const std::string& bytes) {
   }
 }
 
-void TerminalPlatform::suspend() {
-  restore_modes();
-  const int sounding_hz = tone_hz_;
-  if (sounding_hz) set_tone(0, now_us());  // a stopped program is silent
+void TerminalPlatform::suspend(RunSink& sink) {
+  restore();
+  sink.suspending(now_us());  // a stopped program is silent
   ::signal(SIGTSTP, SIG_DFL);
   ::raise(SIGTSTP);  // stops here until the shell continues the program
   handle_signal(SIGTSTP, on_suspend);
-  if (sounding_hz) set_tone(sounding_hz, now_us());
+  sink.resumed(now_us());
   ::tcgetattr(in_, &saved_);
   g_saved_termios = saved_;
   enter_raw_mode();
@@ -203,16 +188,16 @@ void TerminalPlatform::suspend() {
   if (last_screen_) present(*last_screen_);
 }
 
-void TerminalPlatform::handle_wakeups(KeySink&) {
+void TerminalPlatform::handle_wakeups(RunSink& sink) {
   drain_wakeups();
   if (g_resized.exchange(false)) {
     read_size();
     if (last_screen_) present(*last_screen_);
   }
-  if (g_suspend_requested.exchange(false)) suspend();
+  if (g_suspend_requested.exchange(false)) suspend(sink);
 }
 
-void TerminalPlatform::wait(KeySink& sink, int64_t deadline_us) {
+void TerminalPlatform::wait(RunSink& sink, int64_t deadline_us) {
   CountingSink counted(sink);
   // Even a wait with no time left takes what the terminal holds, but a loop that only polls
   // looks at most once a millisecond: keys still come within it, and the loop costs no calls.
@@ -222,8 +207,8 @@ void TerminalPlatform::wait(KeySink& sink, int64_t deadline_us) {
   for (;;) {
     const int64_t now = now_us();
     const int64_t now_ms = now / kMicrosecondsPerMs;
-    decoder_.expire(now_ms, counted);
-    if (counted.count > 0 || g_break_signal || g_termination_signal) return;
+    decoder_.expire(now, counted);
+    if (counted.count > 0 || stop_requested()) return;
     if (deadline_us != kForever && now >= deadline_us && looked) return;
     looked = true;
     last_look_ms_ = now_ms;
@@ -232,30 +217,29 @@ void TerminalPlatform::wait(KeySink& sink, int64_t deadline_us) {
     auto earlier = [&wake_at](int64_t at) {
       wake_at = wake_at == kForever ? at : std::min(wake_at, at);
     };
-    if (auto pending = decoder_.deadline()) earlier(*pending * kMicrosecondsPerMs);
+    if (auto pending = decoder_.deadline()) earlier(*pending);
     const bool blinking = renderer_.shows_blink() && !too_small_;
     if (blinking)
       earlier((now_ms / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs * kMicrosecondsPerMs);
     timespec timeout{};
     if (wake_at != kForever) {
       int64_t left = std::max<int64_t>(0, wake_at - now);
-      timeout.tv_sec = left / 1000000;
-      timeout.tv_nsec = (left % 1000000) * 1000;
+      timeout.tv_sec = left / kMicrosecondsPerSecond;
+      timeout.tv_nsec = (left % kMicrosecondsPerSecond) * 1000;
     }
 
     pollfd fds[2] = {{in_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
     int ready =
         ::ppoll(fds, wake_fd() >= 0 ? 2 : 1, wake_at == kForever ? nullptr : &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return;
-    if (ready > 0 && (fds[1].revents & POLLIN)) handle_wakeups(counted);
+    if (ready > 0 && (fds[1].revents & POLLIN)) handle_wakeups(sink);
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char bytes[256];
       ssize_t n = ::read(in_, bytes, sizeof bytes);
       if (n > 0) {
-        decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)),
-                      now_us() / kMicrosecondsPerMs, counted);
+        decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)), now_us(), counted);
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        g_termination_signal = SIGHUP;  // the terminal is gone
+        request_termination(SIGHUP);  // the terminal is gone
       }
     }
     if (blinking) {
@@ -266,11 +250,6 @@ void TerminalPlatform::wait(KeySink& sink, int64_t deadline_us) {
       }
     }
   }
-}
-
-void TerminalPlatform::set_tone(int hz, int64_t at_us) {
-  tone_hz_ = hz;
-  if (speaker_) speaker_->set_tone(hz, at_us * 1000);
 }
 
 void TerminalPlatform::bell() {

@@ -3,37 +3,32 @@
 
 #include <termios.h>
 
-#include <memory>
 #include <string>
 
 #include "keys.h"
 #include "platform.h"
 #include "render.h"
-#include "speaker.h"
 
 namespace con {
 
 class TerminalPlatform : public Platform {
  public:
-  TerminalPlatform(int input_fd, int output_fd);
+  TerminalPlatform(int input_fd, int output_fd, ColourDepth depth);
   ~TerminalPlatform() override;
 
   int64_t now_us() override;
   void present(const Screen& screen) override;
-  void wait(KeySink& sink, int64_t deadline_us) override;
-  void set_tone(int hz, int64_t at_us) override;
+  void wait(RunSink& sink, int64_t deadline_us) override;
   void bell() override;
   uint32_t time_of_day_seed() override;
 
-  // Puts the terminal back as it was found, the last screen left standing, and closes the
-  // speaker.
+  // Puts the terminal back as it was found, the last screen left standing.
   void restore();
 
  private:
   void enter_raw_mode();
-  void restore_modes();
-  void handle_wakeups(KeySink& sink);
-  void suspend();
+  void handle_wakeups(RunSink& sink);
+  void suspend(RunSink& sink);
   void read_size();
   void show_too_small_notice();
   void write_out(const std::string& bytes);
@@ -51,9 +46,7 @@ class TerminalPlatform : public Platform {
   bool notice_shown_ = false;
   bool blink_visible_ = true;
   int64_t last_look_ms_ = -1;
-  int tone_hz_ = 0;  // the tone sounding, 0 for none
   std::string frame_;
-  std::unique_ptr<Speaker> speaker_ = open_speaker();
 };
 
 // Installs the handlers for resize, suspend and crash signals.

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "clock.h"
+
 namespace con {
 namespace {
 
-constexpr int64_t kNanosPerSecond = 1'000'000'000;
 constexpr int kLargestDivisor = 65536;  // the timer counts a divisor of 0 as 65536
 
 // The high part of the wave over [0, x) cycles.
@@ -21,19 +22,20 @@ double timer_pitch(int hz) {
   return static_cast<double>(kTimerClockHz) / (divisor == 0 ? kLargestDivisor : divisor);
 }
 
-ToneRenderer::ToneRenderer(int64_t start_ns, int sample_rate)
-    : start_ns_(start_ns), rate_(sample_rate) {}
+ToneRenderer::ToneRenderer(int64_t start_us, int sample_rate)
+    : start_us_(start_us), rate_(sample_rate) {}
 
-int64_t ToneRenderer::frame_at(int64_t ns) const {
-  int64_t elapsed = ns - start_ns_;
+int64_t ToneRenderer::frame_at(int64_t us) const {
+  int64_t elapsed = us - start_us_;
   if (elapsed <= 0) return 0;
   // Whole seconds apart, so that a run of any length stays inside 64 bits.
-  return elapsed / kNanosPerSecond * rate_ +
-         (elapsed % kNanosPerSecond * rate_ + kNanosPerSecond / 2) / kNanosPerSecond;
+  return elapsed / kMicrosecondsPerSecond * rate_ +
+         (elapsed % kMicrosecondsPerSecond * rate_ + kMicrosecondsPerSecond / 2) /
+             kMicrosecondsPerSecond;
 }
 
-void ToneRenderer::change(int64_t at_ns, int hz) {
-  pending_.push_back({frame_at(at_ns), hz});
+void ToneRenderer::change(int64_t at_us, int hz) {
+  pending_.push_back({frame_at(at_us), hz});
 }
 
 void ToneRenderer::apply(int hz) {

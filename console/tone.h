@@ -14,17 +14,17 @@ constexpr int kTimerClockHz = 1193181;  // the input clock of the PC's timer
 // The pitch the timer sounds for hz: it divides its clock by a whole number.
 double timer_pitch(int hz);
 
-// Renders a timeline of tone changes that starts at `start_ns` on the caller's clock.
+// Renders a timeline of tone changes that starts at `start_us` on the caller's clock.
 class ToneRenderer {
  public:
   static constexpr int16_t kLevel = 8192;                  // a quarter of full scale
   static constexpr int kRampSamples = kSampleRate / 1000;  // 1 ms of fade in and out
 
-  explicit ToneRenderer(int64_t start_ns, int sample_rate = kSampleRate);
+  explicit ToneRenderer(int64_t start_us, int sample_rate = kSampleRate);
 
   // hz 0: silence. Changes come in the order of their times; one whose sample is already
   // rendered takes effect at the next sample.
-  void change(int64_t at_ns, int hz);
+  void change(int64_t at_us, int hz);
   // The next samples of the timeline.
   void render(std::span<int16_t> out);
   // Makes `frame` the next sample of the timeline without rendering the ones between:
@@ -33,7 +33,7 @@ class ToneRenderer {
 
   int64_t next_frame() const { return next_frame_; }
   // The sample of the timeline that a time falls on.
-  int64_t frame_at(int64_t ns) const;
+  int64_t frame_at(int64_t us) const;
   // Whether anything is still to be heard: a tone, a fade, or a change waiting.
   bool sounding() const { return gain_ > 0 || on_ || !pending_.empty(); }
 
@@ -45,7 +45,7 @@ class ToneRenderer {
   void apply(int hz);
   int16_t next_sample();
 
-  int64_t start_ns_;
+  int64_t start_us_;
   int rate_;
   int64_t next_frame_ = 0;
   std::deque<Change> pending_;

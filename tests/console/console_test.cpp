@@ -18,9 +18,8 @@ using testing::VirtualRun;
 TEST(Console, KeysWaitInOrderAndExtendedKeysComeInTwoReads) {
   VirtualRun run;
   run.key('a').extended(kScanUp).key(kKeyEnter);
-  static std::vector<int> got;
-  got.clear();
-  RunResult r = run.run([] {
+  std::vector<int> got;
+  RunResult r = run.run([&] {
     for (int i = 0; i < 4; ++i) got.push_back(read_key());
     halt(3);
   });
@@ -31,9 +30,8 @@ TEST(Console, KeysWaitInOrderAndExtendedKeysComeInTwoReads) {
 TEST(Console, KeyPressedSeesKeysOnlyFromTheirTime) {
   VirtualRun run;
   run.at(500).key('x');
-  static std::vector<bool> seen;
-  seen.clear();
-  run.run([] {
+  std::vector<bool> seen;
+  run.run([&] {
     seen.push_back(key_pressed());
     delay_ms(499);
     seen.push_back(key_pressed());
@@ -72,22 +70,29 @@ class LateHost : public Platform {
   explicit LateHost(int64_t late_us) : late_us_(late_us) {}
   int64_t now_us() override { return now_; }
   void present(const Screen&) override {}
-  void wait(KeySink&, int64_t deadline_us) override {
+  void wait(RunSink&, int64_t deadline_us) override {
     if (deadline_us != kForever && deadline_us > now_) now_ = deadline_us + late_us_;
   }
-  void set_tone(int hz, int64_t at_us) override { tones.push_back({at_us, hz}); }
   void bell() override {}
   uint32_t time_of_day_seed() override { return 0; }
-  std::vector<ToneEvent> tones;  // stamped in microseconds here
 
  private:
   int64_t late_us_;
   int64_t now_ = 0;
 };
 
+// Keeps the changes stamped in microseconds.
+class MicrosecondSpeaker : public Speaker {
+ public:
+  void set_tone(int hz, int64_t at_us) override { tones.push_back({at_us, hz}); }
+  void close(int64_t) override {}
+  std::vector<ToneEvent> tones;
+};
+
 TEST(Console, LateWakeUpsNeitherStretchNotesNorAddUp) {
   LateHost host(3000);
-  Runtime rt(&host, -1, -1, "");
+  MicrosecondSpeaker speaker;
+  Runtime rt(&host, -1, -1, "", &speaker);
   RuntimeScope scope(rt);
   for (int note = 0; note < 10; ++note) {
     tone_on(440 + note);
@@ -95,10 +100,10 @@ TEST(Console, LateWakeUpsNeitherStretchNotesNorAddUp) {
     tone_off();
     delay_ms(20);
   }
-  ASSERT_EQ(host.tones.size(), 20u);
+  ASSERT_EQ(speaker.tones.size(), 20u);
   for (int note = 0; note < 10; ++note) {
-    EXPECT_EQ(host.tones[2 * note].at_ms, note * 70000) << "note " << note << " on";
-    EXPECT_EQ(host.tones[2 * note + 1].at_ms, note * 70000 + 50000) << "note " << note << " off";
+    EXPECT_EQ(speaker.tones[2 * note].at_ms, note * 70000) << "note " << note << " on";
+    EXPECT_EQ(speaker.tones[2 * note + 1].at_ms, note * 70000 + 50000) << "note " << note << " off";
   }
   EXPECT_EQ(host.now_us(), 700000 + 3000) << "one wake-up's lateness, not ten";
 }
@@ -106,9 +111,8 @@ TEST(Console, LateWakeUpsNeitherStretchNotesNorAddUp) {
 TEST(Console, RandomNumbersFollowTheLinearGenerator) {
   VirtualRun run;
   run.seed(0);
-  static std::vector<int> values;
-  values.clear();
-  run.run([] {
+  std::vector<int> values;
+  run.run([&] {
     randomize();
     for (int i = 0; i < 5; ++i) values.push_back(random_below(1000));
   });
@@ -126,8 +130,8 @@ TEST(Console, RandomNumbersFollowTheLinearGenerator) {
 TEST(Console, BreakWritesCaretCAndStopsWith255) {
   VirtualRun run;
   run.at(100).ctrl_break();
-  static bool wrote_after = false;
-  RunResult r = run.run([] {
+  bool wrote_after = false;
+  RunResult r = run.run([&] {
     goto_xy(1, 3);
     delay_ms(200);  // noticed not in the delay but at the next write
     write_text("more");
@@ -143,13 +147,13 @@ TEST(Console, LineEditorEchoesEditsAndEnds) {
   VirtualRun run;
   run.type("abc").key(kKeyBackspace).type("dé").key(kKeyTab).extended(kScanLeft);
   run.key(kKeyEnter).type("gone").key(kKeyEscape).type("kept").key(kKeyEnter);
-  static std::string first, second;
-  run.run([] {
+  std::string first, second;
+  run.run([&] {
     goto_xy(10, 5);
     first = read_line();
     second = read_line();
   });
-  EXPECT_EQ(first, cp852("abdé"));
+  EXPECT_EQ(first, "abdé"_cp852);
   EXPECT_EQ(second, "kept");
   EXPECT_EQ(run.text_at(10, 5, 6), "abdé  ");
   EXPECT_EQ(run.text_at(1, 6, 6), "kept  ");
@@ -159,8 +163,8 @@ TEST(Console, LineEditorEchoesEditsAndEnds) {
 TEST(Console, LineEditorErasesRightAfterTheEchoScrolledTheScreen) {
   VirtualRun run;
   run.type("abcdefghijklmno").key(kKeyBackspace).key(kKeyBackspace).key(kKeyEnter);
-  static std::string line;
-  run.run([] {
+  std::string line;
+  run.run([&] {
     goto_xy(70, 25);
     line = read_line();
   });
@@ -172,8 +176,8 @@ TEST(Console, LineEditorErasesRightAfterTheEchoScrolledTheScreen) {
 TEST(Console, LineEditorKeepsAtMost126Characters) {
   VirtualRun run;
   run.type(std::string(130, 'x')).key(kKeyEnter);
-  static std::string line;
-  run.run([] { line = read_line(); });
+  std::string line;
+  run.run([&] { line = read_line(); });
   EXPECT_EQ(line.size(), 126u);
 }
 

@@ -1,6 +1,7 @@
 // Byte files, line input, the printer and the run-time error stop, on real host files.
 #include "console/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -36,7 +37,7 @@ RunResult open_with(void (*open)(ByteFile&), const std::string& name) {
   VirtualRun run;
   return run.plain_streams().run([] {
     ByteFile f;
-    assign_file(f, cp852(g_name));
+    assign_file(f, to_cp852(g_name));
     g_open(f);
   });
 }
@@ -61,19 +62,57 @@ TEST_F(Files, OpenErrorsFromRealSituations) {
   for (const Case& c : cases) EXPECT_EQ(open_with(c.open, c.name).exit_code, c.code) << c.name;
 }
 
-TEST_F(Files, ReadOnlyFileOpensForReading) {
-  write_file("locked", "A");
-  chmod("locked", 0444);
+// How reset_file opened the file: the descriptor's access mode, what was read, the exit code.
+struct ResetOutcome {
+  int access_mode = -1;
+  char first = 0;
+  int exit_code = -1;
+};
+
+// Resets "target", reads its first byte, then writes one byte over the second.
+ResetOutcome reset_read_and_write() {
+  static ResetOutcome got;
+  got = {};
   VirtualRun run;
-  static uint8_t got;
-  RunResult r = run.plain_streams().run([] {
-    ByteFile f;
-    assign_file(f, "locked");
-    reset_file(f);
-    got = read_byte(f);
-  });
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(got, 'A');
+  got.exit_code = run.plain_streams()
+                      .run([] {
+                        ByteFile f;
+                        assign_file(f, "target");
+                        reset_file(f);
+                        got.access_mode = fcntl(f.own.fd(), F_GETFL) & O_ACCMODE;
+                        got.first = static_cast<char>(read_byte(f));
+                        write_byte(f, 'W');
+                        close_file(f);
+                      })
+                      .exit_code;
+  return got;
+}
+
+TEST_F(Files, ResetOpensForReadingAndWriting) {
+  write_file("target", "AB");
+  ResetOutcome got = reset_read_and_write();
+  EXPECT_EQ(got.access_mode, O_RDWR);
+  EXPECT_EQ(got.first, 'A');
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_EQ(read_file("target"), "AW");
+}
+
+// File modes stop a write only for an ordinary user, so the run drops to one.
+TEST_F(Files, ResetOpensAFileThatCannotBeWrittenForReadingAndAWriteStopsWith5) {
+  write_file("target", "AB");
+  chmod("target", 0444);
+  chmod(dir_.c_str(), 0755);
+  pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(90);
+    ResetOutcome got = reset_read_and_write();
+    _exit(got.access_mode == O_RDONLY && got.first == 'A' ? got.exit_code : 91);
+  }
+  int status;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  EXPECT_EQ(read_file("target"), "AB");
 }
 
 TEST_F(Files, EveryByteValueWrittenAndReadBack) {
@@ -81,7 +120,7 @@ TEST_F(Files, EveryByteValueWrittenAndReadBack) {
   static std::string back;
   RunResult r = run.plain_streams().run([] {
     ByteFile f;
-    assign_file(f, cp852("képek_ő.bin"));
+    assign_file(f, "képek_ő.bin"_cp852);
     rewrite_file(f);
     for (int b = 0; b < 256; ++b) write_byte(f, static_cast<uint8_t>(b));
     close_file(f);
@@ -293,7 +332,7 @@ TEST(LineInput, ReadLineKeepsAtMost255AndGivesEmptyAtTheEnd) {
   ASSERT_EQ(g_lines.size(), 4u);
   EXPECT_EQ(g_lines[0], "first");
   EXPECT_EQ(g_lines[1], std::string(255, 'y'));
-  EXPECT_EQ(g_lines[2], cp852("árvíztűrő"));
+  EXPECT_EQ(g_lines[2], "árvíztűrő"_cp852);
   EXPECT_EQ(g_lines[3], "");
 }
 
@@ -354,7 +393,7 @@ TEST_F(Files, PrinterAppendsRawBytesToItsTarget) {
   run.printer_target(dir_ + "/printout");
   RunResult r = run.plain_streams().run([] {
     TextFile& printer = open_printer();
-    write_text(printer, cp852("ő"));
+    write_text(printer, "ő"_cp852);
     write_char(printer, 0);
     write_line(printer);
   });

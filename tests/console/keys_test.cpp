@@ -16,11 +16,13 @@ struct Collect : KeySink {
   int breaks = 0;
 };
 
-std::vector<int> decode(std::string_view bytes, int64_t settle_ms = 1000) {
+constexpr int64_t kMs = kMicrosecondsPerMs;
+
+std::vector<int> decode(std::string_view bytes, int64_t settle_us = 1000 * kMs) {
   KeyDecoder decoder;
   Collect out;
   decoder.feed(bytes, 0, out);
-  decoder.expire(settle_ms, out);
+  decoder.expire(settle_us, out);
   return out.keys;
 }
 
@@ -69,11 +71,11 @@ TEST(KeyDecoder, Table) {
 TEST(KeyDecoder, EscapeComesAfterFiftyMilliseconds) {
   KeyDecoder decoder;
   Collect out;
-  decoder.feed("\x1b", 1000, out);
-  EXPECT_EQ(decoder.deadline(), 1050);
-  decoder.expire(1049, out);
+  decoder.feed("\x1b", 1000 * kMs, out);
+  EXPECT_EQ(decoder.deadline(), 1050 * kMs);
+  decoder.expire(1050 * kMs - 1, out);
   EXPECT_TRUE(out.keys.empty());
-  decoder.expire(1050, out);
+  decoder.expire(1050 * kMs, out);
   EXPECT_EQ(out.keys, std::vector<int>{27});
   EXPECT_FALSE(decoder.deadline());
 }
@@ -82,8 +84,8 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsStaysWhole) {
   KeyDecoder decoder;
   Collect out;
   decoder.feed("\x1b[", 0, out);
-  decoder.feed("1;5", 10, out);
-  decoder.feed("A", 20, out);
+  decoder.feed("1;5", 10 * kMs, out);
+  decoder.feed("A", 20 * kMs, out);
   EXPECT_EQ(out.keys, (std::vector<int>{0, 72}));
 }
 
@@ -91,8 +93,8 @@ TEST(KeyDecoder, UnfinishedSequenceIsDroppedNotLeaked) {
   KeyDecoder decoder;
   Collect out;
   decoder.feed("\x1b[12", 0, out);
-  decoder.expire(100, out);
-  decoder.feed("3", 100, out);
+  decoder.expire(100 * kMs, out);
+  decoder.feed("3", 100 * kMs, out);
   EXPECT_EQ(out.keys, std::vector<int>{'3'});
 }
 
@@ -116,8 +118,8 @@ TEST(KeyDecoder, RandomStreamsNeverLeakEscapes) {
     KeyDecoder decoder;
     Collect out;
     int64_t now = 0;
-    for (char ch : bytes) decoder.feed(std::string_view(&ch, 1), now += 1, out);
-    decoder.expire(now + 1000, out);
+    for (char ch : bytes) decoder.feed(std::string_view(&ch, 1), now += kMs, out);
+    decoder.expire(now + 1000 * kMs, out);
     EXPECT_FALSE(decoder.deadline());
     for (size_t i = 0; i + 1 < out.keys.size(); ++i) {
       if (out.keys[i] == 0) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -152,10 +153,26 @@ TEST(Terminal, CtrlZSuspendsAndTheProgramComesBack) {
   EXPECT_EQ(shell.wait_exit(), 0);
 }
 
+// Runs a shell command; its exit code and what it wrote.
+struct CommandResult {
+  int exit_code;
+  std::string output;
+};
+CommandResult run_command(const std::string& command) {
+  CommandResult result{-1, ""};
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[256];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+  int status = ::pclose(pipe);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
 TEST(Terminal, RefusesToRunWithoutATerminal) {
-  std::string command = kDemo + " </dev/null >/dev/null 2>/dev/null";
-  int status = std::system(command.c_str());
-  EXPECT_NE(WEXITSTATUS(status), 0);
+  CommandResult r = run_command(kDemo + " </dev/null 2>&1 >/dev/null");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.output, "console_demo: needs a terminal as its standard input and output\n");
 }
 
 }  // namespace

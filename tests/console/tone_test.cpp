@@ -8,118 +8,39 @@
 #include <time.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/console.h"
-#include "console/speaker.h"
+#include "console/recorder.h"
 #include "support/fresh_directory.h"
+#include "support/listening.h"
 #include "support/pty_session.h"
 #include "support/virtual_run.h"
 
 namespace con {
 namespace {
 
+using testing::crossings;
+using testing::heard_sounds;
+using testing::HeardSound;
+using testing::kSamplesPerMs;
+using testing::pitch_of;
 using testing::PtySession;
+using testing::read_wav;
 using testing::ToneEvent;
 using testing::VirtualRun;
+using testing::WavFile;
 
-constexpr int64_t kNanosPerMs = 1'000'000;
-constexpr double kSamplesPerMs = kSampleRate / 1000.0;
-constexpr size_t kSilenceBetweenSounds = 5 * kSampleRate / 1000;
-constexpr int kHalfLevel = ToneRenderer::kLevel / 2;
-
-// One stretch of tone between silences, from where it first reaches half its level to where it
-// last does: the fades count half, as the ear takes them.
-struct Sound {
-  size_t begin;
-  size_t end;
-  double ms() const { return (end - begin) / kSamplesPerMs; }
-};
-
-std::vector<Sound> sounds_in(const std::vector<int16_t>& pcm) {
-  std::vector<Sound> found;
-  for (size_t i = 0; i < pcm.size(); ++i) {
-    if (std::abs(pcm[i]) < kHalfLevel) continue;
-    if (found.empty() || i - found.back().end > kSilenceBetweenSounds) found.push_back({i, i});
-    found.back().end = i + 1;
-  }
-  return found;
-}
-
-// Where the wave crosses zero between `begin` and `end`, in samples, both ways.
-std::vector<double> crossings(const std::vector<int16_t>& pcm, size_t begin, size_t end) {
-  std::vector<double> at;
-  for (size_t i = begin + 1; i < end; ++i) {
-    if ((pcm[i - 1] < 0) != (pcm[i] < 0)) {
-      at.push_back(static_cast<double>(i - 1) +
-                   static_cast<double>(pcm[i - 1]) / (pcm[i - 1] - pcm[i]));
-    }
-  }
-  return at;
-}
-
-double pitch_of(const std::vector<int16_t>& pcm, const Sound& sound) {
-  std::vector<double> at = crossings(pcm, sound.begin, sound.end);
-  if (at.size() < 3) return 0;
-  double half_cycles = static_cast<double>(at.size() - 1);
-  return half_cycles / 2 * kSampleRate / (at.back() - at.front());
-}
+constexpr int64_t kMs = kMicrosecondsPerMs;
 
 std::vector<int16_t> render_ms(const std::vector<ToneEvent>& tones, int64_t length_ms) {
   ToneRenderer renderer(0);
-  for (const ToneEvent& tone : tones) renderer.change(tone.at_ms * kNanosPerMs, tone.hz);
-  std::vector<int16_t> pcm(static_cast<size_t>(renderer.frame_at(length_ms * kNanosPerMs)));
+  for (const ToneEvent& tone : tones) renderer.change(tone.at_ms * kMs, tone.hz);
+  std::vector<int16_t> pcm(static_cast<size_t>(renderer.frame_at(length_ms * kMs)));
   renderer.render(pcm);
   return pcm;
-}
-
-struct Step {
-  int hz;  // 0: a rest
-  int ms;
-};
-
-// The game's victory tune: each note is followed by 20 ms of silence.
-const std::vector<Step> kVictory = {{262, 100}, {296, 100}, {333, 100}, {352, 100}, {396, 100},
-                                    {440, 100}, {498, 100}, {526, 100}, {560, 100}, {597, 100},
-                                    {616, 100}, {660, 100}, {704, 100}, {762, 100}, {0, 300},
-                                    {762, 600}, {792, 600}};
-constexpr int kNoteGapMs = 20;
-
-void play_victory() {
-  for (const Step& step : kVictory) {
-    if (step.hz == 0) {
-      delay_ms(step.ms);
-      continue;
-    }
-    tone_on(step.hz);
-    delay_ms(step.ms);
-    tone_off();
-    delay_ms(kNoteGapMs);
-  }
-}
-
-TEST(Tone, TuneNotesHaveTheirPitchAndLengthAndTheTuneItsTableLength) {
-  VirtualRun run;
-  run.run(play_victory);
-  int total_ms = 0;
-  for (const Step& step : kVictory) total_ms += step.ms + (step.hz ? kNoteGapMs : 0);
-  std::vector<int16_t> pcm = render_ms(run.tones(), total_ms);
-
-  std::vector<Sound> sounds = sounds_in(pcm);
-  std::vector<Step> notes;
-  for (const Step& step : kVictory) {
-    if (step.hz) notes.push_back(step);
-  }
-  ASSERT_EQ(sounds.size(), notes.size());
-  for (size_t i = 0; i < notes.size(); ++i) {
-    SCOPED_TRACE("note " + std::to_string(i + 1));
-    EXPECT_NEAR(pitch_of(pcm, sounds[i]), notes[i].hz, notes[i].hz * 0.01);
-    EXPECT_NEAR(sounds[i].ms(), notes[i].ms, notes[i].ms * 0.01);
-  }
-  double heard_ms = (sounds.back().end - sounds.front().begin) / kSamplesPerMs + kNoteGapMs;
-  EXPECT_NEAR(heard_ms, total_ms, total_ms * 0.01);
 }
 
 TEST(Tone, TimerPitchComesFromAWholeDivisor) {
@@ -137,18 +58,16 @@ TEST(Tone, TimerPitchComesFromAWholeDivisor) {
 TEST(Tone, TooLowAToneLeavesThePreviousOneSounding) {
   for (int low : {18, 1, 0, -440}) {
     SCOPED_TRACE(low);
-    static int low_hz;
-    low_hz = low;
     VirtualRun run;
-    run.run([] {
+    run.run([low] {
       tone_on(440);
       delay_ms(100);
-      tone_on(low_hz);
+      tone_on(low);
       delay_ms(100);
       tone_off();
     });
     std::vector<int16_t> pcm = render_ms(run.tones(), 250);
-    std::vector<Sound> sounds = sounds_in(pcm);
+    std::vector<HeardSound> sounds = heard_sounds(pcm);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_NEAR(sounds[0].ms(), 200, 1);
     EXPECT_NEAR(pitch_of(pcm, sounds[0]), timer_pitch(440), 1);
@@ -206,47 +125,17 @@ TEST(Tone, ANoteFadesInAndOutAtAModerateLevelAndSilenceIsExact) {
 
 // ---- The recording -------------------------------------------------------------------------
 
-struct WavFile {
-  int channels = 0, sample_bytes = 0, rate = 0;
-  long frames = -1;
-  std::vector<int16_t> pcm;
-};
-
-// Through Python's own reader, as a user's tools would open it.
-WavFile read_wav(const std::string& path) {
-  std::string command =
-      "python3 -c 'import sys, wave\n"
-      "w = wave.open(sys.argv[1])\n"
-      "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n"
-      "sys.stdout.flush()\n"
-      "sys.stdout.buffer.write(w.readframes(w.getnframes()))' '" +
-      path + "'";
-  WavFile wav;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return wav;
-  if (std::fscanf(pipe, "%d %d %d %ld", &wav.channels, &wav.sample_bytes, &wav.rate, &wav.frames) ==
-          4 &&
-      std::fgetc(pipe) == '\n') {
-    int low, high;
-    while ((low = std::fgetc(pipe)) != EOF && (high = std::fgetc(pipe)) != EOF) {
-      wav.pcm.push_back(static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8))));
-    }
-  }
-  pclose(pipe);
-  return wav;
-}
-
 TEST(Recording, HoldsTheWholeTimelineAsMonoPcmThatAStandardReaderOpens) {
   testing::FreshDirectory dir;
   std::string path = dir.path() + "/speaker.wav";
-  constexpr int64_t kStart = 5'000 * kNanosPerMs;  // any point of the clock
+  constexpr int64_t kStart = 5'000 * kMs;  // any point of the clock
   {
     std::unique_ptr<WavRecorder> recorder = WavRecorder::create(path, kStart);
     ASSERT_TRUE(recorder);
-    recorder->set_tone(440, kStart + 100 * kNanosPerMs);
-    recorder->set_tone(660, kStart + 200 * kNanosPerMs);
-    recorder->set_tone(0, kStart + 300 * kNanosPerMs);
-    recorder->close(kStart + 500 * kNanosPerMs);
+    recorder->set_tone(440, kStart + 100 * kMs);
+    recorder->set_tone(660, kStart + 200 * kMs);
+    recorder->set_tone(0, kStart + 300 * kMs);
+    recorder->close(kStart + 500 * kMs);
   }
   WavFile wav = read_wav(path);
   EXPECT_EQ(wav.channels, 1);
@@ -263,7 +152,7 @@ TEST(Recording, ATuneCutOffByTheEndFadesOutInsteadOfClicking) {
     std::unique_ptr<WavRecorder> recorder = WavRecorder::create(path, 0);
     ASSERT_TRUE(recorder);
     recorder->set_tone(440, 0);
-    recorder->close(100 * kNanosPerMs);
+    recorder->close(100 * kMs);
   }
   WavFile wav = read_wav(path);
   ASSERT_GT(wav.pcm.size(), 4410u);
@@ -317,7 +206,7 @@ TEST(Recording, ARunOnTheTerminalIsRecordedToItsEndWhicheverWayItStops) {
     EXPECT_EQ(static_cast<long>(wav.pcm.size()), wav.frames);
     EXPECT_GE(seconds, stopping - shown);
     EXPECT_LE(seconds, exited);
-    std::vector<Sound> sounds = sounds_in(wav.pcm);
+    std::vector<HeardSound> sounds = heard_sounds(wav.pcm);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_NEAR(sounds[0].ms(), 200, 5);
     EXPECT_NEAR(pitch_of(wav.pcm, sounds[0]), timer_pitch(440), 440 * 0.01);

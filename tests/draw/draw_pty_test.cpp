@@ -1,6 +1,8 @@
 // The built program on a pseudo-terminal: title, painting, saving under a typed name, and ESC.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -43,6 +45,38 @@ TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
   EXPECT_EQ(
       differences(read_file(dir + "/kép.pic"), picture({{10, 10, 15}, {11, 10, 1}, {11, 11, 1}})),
       "");
+}
+
+off_t size_of(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// Each frame saved with item 1 is in the file while the next is edited, so a machine that
+// dies then loses no saved frame.
+TEST(DrawTerminal, SavedFramesAreOnDiskWhileTheNextIsEdited) {
+  con::testing::FreshDirectory fresh;
+  const std::string film = fresh.path() + "/film.flm";
+  PtySession draw(TEXTSUITE_BIN_DIR "/draw", {}, fresh.path());
+  ASSERT_TRUE(draw.wait_for_text("RAJZOLÓ PROGRAM"));
+  draw.send("x\r");
+  ASSERT_TRUE(draw.wait_for_text("6: FILM"));
+  draw.send("6");
+  ASSERT_TRUE(draw.wait_for_text("2: ÚJ FILM KÉSZÍTÉSE"));
+  draw.send("2");
+  ASSERT_TRUE(draw.wait_for_text("Adja meg az írandó file nevét kiterjesztéssel együtt:"));
+  draw.send("film.flm\r");
+  for (int frame = 1; frame <= 2; ++frame) {
+    draw.send("a\r");
+    ASSERT_TRUE(draw.wait_for_text("1: FILMKOCKA MENTÉSE, KÖVETKEZŐ KOCKA"));
+    draw.send("1");
+    ASSERT_TRUE(draw.wait_until([&] { return draw.row_text(10).find("1: FILM") == std::string::npos; }));
+    ASSERT_TRUE(draw.wait_for_text("█"));
+    EXPECT_EQ(size_of(film), frame * kCanvasCells) << "frame " << frame;
+  }
+  draw.signal(SIGKILL);
+  draw.wait_exit();
+  EXPECT_EQ(size_of(film), 2 * kCanvasCells);
 }
 
 }  // namespace

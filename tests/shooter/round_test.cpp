@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "game_script.h"
 #include "shooter/shooter.h"
@@ -114,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(Shooter, CannonMove,
                                            MoveCase{kScanLeft, 25, 5, 350},
                                            MoveCase{kScanLeft, 30, 5, 350},
                                            MoveCase{kScanRight, 38, 68, 550},
-                                           MoveCase{kScanRight, 42, 68, 550}));
+                                           MoveCase{kScanRight, 42, 68, 550}),
+                         [](const ::testing::TestParamInfo<MoveCase>& info) {
+                           const MoveCase& c = info.param;
+                           return std::string(c.scan == kScanLeft ? "left_" : "right_") +
+                                  std::to_string(c.presses) + "_presses";
+                         });
 
 TEST(Round, MovementBeepsRiseWithTheLevel) {
   VirtualRun run;
@@ -154,7 +160,10 @@ TEST_P(Refill, OneShotBackEvery80PassesCountedFromTheRoundsStart) {
 INSTANTIATE_TEST_SUITE_P(Shooter, Refill,
                          ::testing::Values(RefillCase{5, "   "}, RefillCase{79, "   "},
                                            RefillCase{80, "▓  "}, RefillCase{159, "▓  "},
-                                           RefillCase{160, "▓▓ "}));
+                                           RefillCase{160, "▓▓ "}),
+                         [](const ::testing::TestParamInfo<RefillCase>& info) {
+                           return "pass_" + std::to_string(info.param.pass);
+                         });
 
 struct BonusCase {
   int winning_pass;
@@ -177,7 +186,17 @@ TEST_P(Bonus, DropsOnePointPer20PassesAndStopsAt0) {
 // and 138 to 140 (moving right), and again every 148 passes.
 INSTANTIATE_TEST_SUITE_P(Shooter, Bonus,
                          ::testing::Values(BonusCase{84, "81 "}, BonusCase{86, "81 "},
-                                           BonusCase{139, "79 "}, BonusCase{1713, "0  "}));
+                                           BonusCase{139, "79 "}, BonusCase{1713, "0  "}),
+                         [](const ::testing::TestParamInfo<BonusCase>& info) {
+                           return "won_in_pass_" + std::to_string(info.param.winning_pass);
+                         });
+
+// On a terminal of the 16 standard colours a pass costs only the cells that changed.
+TEST(Round, APassWithCannonAndTargetMovingSendsTheTerminalUnder100Bytes) {
+  const std::vector<con::Screen> screens = testing::moving_pass_screens();
+  ASSERT_EQ(screens.size(), 31u);
+  EXPECT_LT(testing::bytes_per_pass(screens, con::ColourDepth::standard16), 100);
+}
 
 TEST(Round, PauseShowsBlinkingWordsAroundASteadySlash) {
   VirtualRun run;

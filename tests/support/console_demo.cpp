@@ -18,12 +18,12 @@ void show_key(uint8_t key) {
 }
 
 void demo() {
-  set_text_color(14);
-  set_text_background(1);
+  set_text_color(kYellow);
+  set_text_background(kBlue);
   clear_screen();
-  write_text(cp852("DEMO ÁÉŐŰ"));
+  write_text("DEMO ÁÉŐŰ"_cp852);
   goto_xy(1, 2);
-  set_text_background(0);
+  set_text_background(kBlack);
   for (int code : {1, 3, 176, 186, 201, 219, 254}) write_char(static_cast<uint8_t>(code));
   for (;;) {
     uint8_t key = read_key();
@@ -38,10 +38,10 @@ void demo() {
       goto_xy(1, 11);
       write_text(line);
     } else if (key == 'b') {
-      set_text_color(23);
+      set_text_color(kYellow + kBlink);
       goto_xy(1, 7);
       write_text("BLINK");
-      set_text_color(14);
+      set_text_color(kYellow);
     } else if (key == 'k') {
       while (!key_pressed()) {
       }

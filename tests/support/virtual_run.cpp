@@ -51,7 +51,7 @@ void VirtualPlatform::deliver(KeySink& sink) {
   }
 }
 
-void VirtualPlatform::wait(KeySink& sink, int64_t deadline_us) {
+void VirtualPlatform::wait(RunSink& sink, int64_t deadline_us) {
   size_t before = next_;
   deliver(sink);
   if (next_ != before) {
@@ -82,11 +82,20 @@ void VirtualPlatform::wait(KeySink& sink, int64_t deadline_us) {
   now_us_ = deadline_us;
 }
 
+void ToneLog::set_tone(int hz, int64_t at_us) {
+  tones.push_back({at_us / kMicrosecondsPerMs, hz});
+  if (recording) recording->set_tone(hz, at_us);
+}
+
+void ToneLog::close(int64_t end_us) {
+  if (recording) recording->close(end_us);
+}
+
 VirtualRun::VirtualRun()
     : input_fd_(memory_file("stdin")),
       output_fd_(memory_file("stdout")),
       printer_fd_(memory_file("printer")) {
-  printer_setting_ = "/proc/self/fd/" + std::to_string(printer_fd_);
+  settings_.printer = "/proc/self/fd/" + std::to_string(printer_fd_);
 }
 
 VirtualRun::~VirtualRun() {
@@ -114,7 +123,7 @@ VirtualRun& VirtualRun::ctrl_break() {
 }
 
 VirtualRun& VirtualRun::type(std::string_view utf8) {
-  for (char ch : cp852(utf8)) key(static_cast<uint8_t>(ch));
+  for (char ch : to_cp852(utf8)) key(static_cast<uint8_t>(ch));
   return *this;
 }
 
@@ -124,7 +133,12 @@ VirtualRun& VirtualRun::input(std::string_view bytes) {
 }
 
 VirtualRun& VirtualRun::printer_target(std::string setting) {
-  printer_setting_ = std::move(setting);
+  settings_.printer = std::move(setting);
+  return *this;
+}
+
+VirtualRun& VirtualRun::speaker_wav(std::string path) {
+  settings_.speaker_wav = std::move(path);
   return *this;
 }
 
@@ -143,10 +157,13 @@ VirtualRun& VirtualRun::seed(uint32_t value) {
   return *this;
 }
 
-RunResult VirtualRun::run(void (*program)()) {
+RunResult VirtualRun::run(const std::function<void()>& program) {
   ::lseek(input_fd_, 0, SEEK_SET);
+  if (!settings_.speaker_wav.empty()) {
+    speaker_.recording = WavRecorder::create(settings_.speaker_wav, platform_.now_us());
+  }
   runtime_ = std::make_unique<Runtime>(plain_ ? nullptr : &platform_, input_fd_, output_fd_,
-                                       printer_setting_);
+                                       settings_.printer, plain_ ? nullptr : &speaker_);
   RuntimeScope scope(*runtime_);
   RunResult result;
   try {
@@ -160,6 +177,7 @@ RunResult VirtualRun::run(void (*program)()) {
   }
   runtime_->output.flush();
   runtime_->printer.out.flush();
+  speaker_.close(platform_.now_us());
   return result;
 }
 

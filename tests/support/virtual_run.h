@@ -1,15 +1,20 @@
 // A run of a program in virtual time: keys scripted at virtual times, delays that pass at once,
-// tones recorded with their times, the screen, standard output and printer captured.
+// tones kept with their times (and recorded to a WAV file as a user would, when asked), the
+// screen, standard output and printer captured.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/clock.h"
 #include "console/platform.h"
+#include "console/recorder.h"
 #include "console/screen.h"
+#include "console/settings.h"
 
 namespace con {
 class Runtime;
@@ -40,10 +45,7 @@ class VirtualPlatform : public Platform {
   int64_t now_us() override { return now_us_; }
   int64_t now_ms() const { return now_us_ / kMicrosecondsPerMs; }
   void present(const Screen& screen) override;
-  void wait(KeySink& sink, int64_t deadline_us) override;
-  void set_tone(int hz, int64_t at_us) override {
-    tones.push_back({at_us / kMicrosecondsPerMs, hz});
-  }
+  void wait(RunSink& sink, int64_t deadline_us) override;
   void bell() override { ++bells; }
   uint32_t time_of_day_seed() override { return seed; }
 
@@ -53,7 +55,6 @@ class VirtualPlatform : public Platform {
     int code;
   };
   std::vector<ScriptedKey> script;
-  std::vector<ToneEvent> tones;
   std::vector<Frame> frames;
   bool record_frames = false;
   int bells = 0;
@@ -62,10 +63,20 @@ class VirtualPlatform : public Platform {
  private:
   void deliver(KeySink& sink);
   static constexpr int kIdlePollLimit = 100000;
-  static constexpr int64_t kMicrosecondsPerMs = 1000;
   int64_t now_us_ = 0;
   size_t next_ = 0;
   int idle_polls_ = 0;
+};
+
+// The speaker of a virtual run: every change kept, and passed on to the recording if there is
+// one.
+class ToneLog : public Speaker {
+ public:
+  void set_tone(int hz, int64_t at_us) override;
+  void close(int64_t end_us) override;
+
+  std::vector<ToneEvent> tones;
+  std::unique_ptr<WavRecorder> recording;
 };
 
 class VirtualRun {
@@ -84,12 +95,14 @@ class VirtualRun {
   VirtualRun& input(std::string_view bytes);
   // The printer's host target; by default its bytes are captured.
   VirtualRun& printer_target(std::string setting);
+  // Records the speaker into a WAV file, as SPEAKER_WAV does.
+  VirtualRun& speaker_wav(std::string path);
   // Runs without the screen, on the plain standard streams.
   VirtualRun& plain_streams();
   VirtualRun& record_frames();
   VirtualRun& seed(uint32_t value);
 
-  RunResult run(void (*program)());
+  RunResult run(const std::function<void()>& program);
 
   const Screen& screen() const;
   // A row as UTF-8 glyphs, trailing blanks kept.
@@ -97,7 +110,7 @@ class VirtualRun {
   // `length` cells from (column, row) as UTF-8.
   std::string text_at(int column, int row, int length) const;
   uint8_t attr_at(int column, int row) const { return screen().at(column, row).attr; }
-  const std::vector<ToneEvent>& tones() const { return platform_.tones; }
+  const std::vector<ToneEvent>& tones() const { return speaker_.tones; }
   const std::vector<Frame>& frames() const { return platform_.frames; }
   int bells() const { return platform_.bells; }
   std::string printer() const;
@@ -106,11 +119,12 @@ class VirtualRun {
 
  private:
   VirtualPlatform platform_;
+  ToneLog speaker_;
   int64_t script_time_ = 0;
   int input_fd_ = -1;
   int output_fd_ = -1;
   int printer_fd_ = -1;
-  std::string printer_setting_;
+  Settings settings_;
   bool plain_ = false;
   std::unique_ptr<Runtime> runtime_;
 };

@@ -1,25 +1,24 @@
 // The built viewer on a terminal: a hexadecimal dump from the title to the end.
 #include <termios.h>
 
+#include "support/dialogue.h"
 #include "support/pty_session.h"
 #include "viewer_fixture.h"
 
 namespace viewer::testing {
 namespace {
 
+using con::testing::converse;
 using con::testing::PtySession;
 
 TEST_F(ViewerTest, HexDumpOnATerminalFromTitleToEnd) {
   write_file("fájl.bin", counting_bytes(25));
   PtySession session(TEXTSUITE_BIN_DIR "/viewer", {}, dir_);
-  ASSERT_TRUE(session.wait_for_text("FILE OLVASÓ PROGRAM"));
-  session.send(" ");
-  ASSERT_TRUE(session.wait_for_text("2: NYOMTATÁS"));
-  session.send("1");
-  ASSERT_TRUE(session.wait_for_text("3: KARAKTERES"));
-  session.send("2");
-  ASSERT_TRUE(session.wait_for_text("Adja meg a file nevét,és a teljes elérési útvonalát"));
-  session.send("fájl.bin\r");
+  ASSERT_TRUE(
+      converse(session, {{"FILE OLVASÓ PROGRAM", " "},
+                         {"2: NYOMTATÁS", "1"},
+                         {"3: KARAKTERES", "2"},
+                         {"Adja meg a file nevét,és a teljes elérési útvonalát", "fájl.bin\r"}}));
   ASSERT_TRUE(session.wait_for_text(" 18,"));
   EXPECT_EQ(session.row_text(1), hex_line(0, 24) + std::string(7, ' '));
   EXPECT_EQ(session.row_text(2).substr(0, 5), " 18, ");
