@@ -85,6 +85,11 @@ bool print_inputs(const std::vector<Input>& inputs, Printer& printer, const PdfD
   return read_all;
 }
 
+int answer(const std::string& text) {
+  if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) return kExitFailure;
+  return 0;
+}
+
 int print_job(const Options& options) {
   std::optional<Paper> paper = chosen_paper(options);
   if (!paper) return kExitFailure;
@@ -105,12 +110,12 @@ int print_job(const Options& options) {
 int lpt2pdf_main(int argc, const char* const* argv) {
   Command command = parse_command_line(std::span(argv + 1, static_cast<size_t>(argc - 1)));
   switch (command.kind) {
-    case Command::Kind::kHelp: std::fputs(help_text().c_str(), stdout); return 0;
-    case Command::Kind::kVersion: std::fputs(version_text().c_str(), stdout); return 0;
+    case Command::Kind::kHelp: return answer(help_text());
+    case Command::Kind::kVersion: return answer(version_text());
     case Command::Kind::kUsageError:
       report(command.error);
       std::fputs(usage_text().c_str(), stderr);
-      std::fputs("Try 'lpt2pdf --help' for more.\n", stderr);
+      std::fputs(more_text().c_str(), stderr);
       return kExitUsage;
     case Command::Kind::kPrint: break;
   }

@@ -42,44 +42,49 @@ Command parse_command_line(std::span<const char* const> arguments) {
       command.kind = Command::Kind::kVersion;
       return command;
     } else if (argument[1] == 'o' || argument[1] == 'p') {
-      const char option = argument[1];
+      const std::string option(argument.substr(0, 2));
       std::string_view value = argument.substr(2);
-      if (value.empty()) {
-        if (++i == arguments.size())
-          return usage_error(std::string("option -") + option + " needs a value");
-        value = arguments[i];
-      }
-      if (option == 'o') {
-        if (value.empty()) return usage_error("option -o needs a file name");
+      if (value.empty() && ++i < arguments.size()) value = arguments[i];
+      if (value.empty()) return usage_error("hiányzó érték / missing value: '" + option + "'");
+      if (option == "-o") {
         command.options.output = value;
-      } else {
-        if (!known_paper(value))
-          return usage_error("unknown paper size '" + std::string(value) + "': a4 or letter");
+      } else if (known_paper(value)) {
         command.options.paper = value;
+      } else {
+        return usage_error("ismeretlen papírméret / unknown paper size: '" + std::string(value) +
+                           "'");
       }
     } else {
-      return usage_error("unknown option '" + std::string(argument) + "'");
+      return usage_error("ismeretlen argumentum / unknown argument: '" + std::string(argument) +
+                         "'");
     }
   }
   return command;
 }
 
 std::string usage_text() {
-  return "Usage: lpt2pdf [-p a4|letter] [-o FILE] [FILE...]\n";
+  return "Használat / Usage: lpt2pdf [-p a4|letter] [-o FILE] [FILE...]\n";
 }
 
 std::string help_text() {
   return usage_text() +
-         "Prints what was sent to a printer as a PDF: the pages a laser printer set to the\n"
-         "Roman-8 character set would print from the bytes of the FILEs, or of the standard\n"
-         "input when there is none or FILE is -.\n"
+         "  -o FILE    a PDF ide / write the PDF to FILE, not the standard output\n"
+         "  -p SIZE    papír / paper: a4 or letter, not the system's paper size\n"
+         "  --help     ez a súgó / this help\n"
+         "  --version  a változat / the version\n"
          "\n"
-         "  -o FILE     write the PDF to FILE instead of the standard output\n"
-         "  -p SIZE     print on a4 or letter paper instead of the system's paper size\n"
-         "  --help      show this help and stop\n"
-         "  --version   show the version and stop\n"
+         "A nyomtatónak küldött bájtok PDF-ben, ahogy egy HP Roman-8 lézernyomtató kinyomtatná.\n"
+         "Prints the bytes sent to a printer as a PDF, as a laser printer set to HP Roman-8\n"
+         "would print them: the FILEs one after another, or the standard input when there is\n"
+         "none or FILE is -. Nothing to print gives no PDF.\n"
          "\n"
-         "An input with nothing to print gives no PDF.\n";
+         "Kilépési kód / exit status:\n"
+         "  0 kész / done, 1 hiba / failure, 2 hibás argumentum / bad argument\n"
+         "Bővebben / more: man 1 lpt2pdf\n";
+}
+
+std::string more_text() {
+  return "Bővebben / more: lpt2pdf --help\n";
 }
 
 std::string version_text() {

@@ -26,6 +26,7 @@ Command parse_command_line(std::span<const char* const> arguments);
 
 std::string help_text();
 std::string usage_text();
+std::string more_text();
 std::string version_text();
 
 }  // namespace lpt2pdf
