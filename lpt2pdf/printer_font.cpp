@@ -90,7 +90,7 @@ PrinterFont::FaceGlyph PrinterFont::look_up(char32_t character) {
 }
 
 // A face whose advance is not exactly Courier's is narrowed or widened to it, so that the
-// columns stand where the printer's stand and the glyphs need no placing one by one.
+// columns stand where the printer's stand and the glyphs of a line need no placing one by one.
 double PrinterFont::pitch_scale() {
   FaceGlyph digit = look_up(U'0');
   if (digit.face == nullptr) return 1;
