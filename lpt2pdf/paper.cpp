@@ -2,6 +2,7 @@
 
 #include <paper.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,8 +23,9 @@ class PaperLibrary {
 
 }  // namespace
 
+// A paper too small for the margins still takes one line a page.
 int Paper::text_lines() const {
-  return static_cast<int>(std::floor((height - 2 * kTopMargin) / kLineSpacing));
+  return std::max(1, static_cast<int>(std::floor((height - 2 * kTopMargin) / kLineSpacing)));
 }
 
 double Paper::baseline(int line) {
