@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vterm.h>
 
 #include <cstdlib>
@@ -39,9 +40,17 @@ int index_of(const VTermColor& colour) {
 PtySession::PtySession(const std::string& binary, const std::vector<std::string>& environment,
                        const std::string& directory) {
   winsize size{25, 80, 0, 0};
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
-  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  int terminal = -1;
+  if (openpty(&master_, &terminal, nullptr, nullptr, &size) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  // Read before the program starts: once it runs it may already have changed them.
+  tcgetattr(terminal, &start_modes_);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    close(master_);
+    if (login_tty(terminal) != 0) _exit(126);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     unsetenv("COLORTERM");
@@ -50,7 +59,7 @@ PtySession::PtySession(const std::string& binary, const std::vector<std::string>
     execl(binary.c_str(), binary.c_str(), nullptr);
     _exit(127);
   }
-  tcgetattr(master_, &start_modes_);
+  close(terminal);
   vt_ = vterm_new(25, 80);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
