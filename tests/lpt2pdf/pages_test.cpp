@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "console/console.h"
 #include "console/cp852.h"
 #include "printfile/printfile.h"
 #include "printout.h"
