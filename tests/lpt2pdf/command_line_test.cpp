@@ -13,7 +13,7 @@ namespace {
 
 using con::testing::read_file;
 using con::testing::write_file;
-using CommandLineTest = con::testing::InFreshDirectory;
+using Lpt2pdfCommandLine = con::testing::InFreshDirectory;
 
 struct Answer {
   int exit_code;
@@ -32,7 +32,7 @@ Answer run(const std::string& arguments, const std::string& input = "",
   return {exit_code(status), read_file("stdout.bin"), read_file("stderr.txt")};
 }
 
-TEST_F(CommandLineTest, HelpAndVersionGoToTheStandardOutput) {
+TEST_F(Lpt2pdfCommandLine, HelpAndVersionGoToTheStandardOutput) {
   Answer version = run("--version");
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.output, "lpt2pdf (textsuite) 1.0.0\n");
@@ -42,7 +42,7 @@ TEST_F(CommandLineTest, HelpAndVersionGoToTheStandardOutput) {
   EXPECT_EQ(run("--version", "", "/dev/full").exit_code, 1);
 }
 
-TEST_F(CommandLineTest, ABadArgumentIsAUsageErrorWithNothingPrinted) {
+TEST_F(Lpt2pdfCommandLine, ABadArgumentIsAUsageErrorWithNothingPrinted) {
   struct Case {
     const char* arguments;
     const char* message;
@@ -62,7 +62,7 @@ TEST_F(CommandLineTest, ABadArgumentIsAUsageErrorWithNothingPrinted) {
   }
 }
 
-TEST_F(CommandLineTest, NothingToPrintGivesNoPdfAndNoFile) {
+TEST_F(Lpt2pdfCommandLine, NothingToPrintGivesNoPdfAndNoFile) {
   for (const char* input : {"", "\r\n\r\n",
                             "\x1b"
                             "E"}) {
@@ -76,7 +76,7 @@ TEST_F(CommandLineTest, NothingToPrintGivesNoPdfAndNoFile) {
   }
 }
 
-TEST_F(CommandLineTest, AFullDiskIsReportedAndFails) {
+TEST_F(Lpt2pdfCommandLine, AFullDiskIsReportedAndFails) {
   Answer r = run("-p a4", "text\r\n", "/dev/full");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.errors, "lpt2pdf: cannot write the standard output: No space left on device\n");
@@ -85,7 +85,7 @@ TEST_F(CommandLineTest, AFullDiskIsReportedAndFails) {
   EXPECT_EQ(r.errors, "lpt2pdf: cannot write '/dev/full': No space left on device\n");
 }
 
-TEST_F(CommandLineTest, FilesPrintAsOneJobInTheirOrder) {
+TEST_F(Lpt2pdfCommandLine, FilesPrintAsOneJobInTheirOrder) {
   write_file("one", "first");
   write_file("two", "\r\nsecond");
   Answer r = run("-p letter -o x.pdf one - two", " stdin");
@@ -95,7 +95,7 @@ TEST_F(CommandLineTest, FilesPrintAsOneJobInTheirOrder) {
   EXPECT_EQ(pdf.texts(), (std::vector<std::string>{"first", "stdin", "second"}));
 }
 
-TEST_F(CommandLineTest, AnInputThatFailsStopsTheJob) {
+TEST_F(Lpt2pdfCommandLine, AnInputThatFailsStopsTheJob) {
   // One that will not open: nothing printed at all.
   write_file("one", "first");
   Answer missing = run("-o x.pdf one nowhere");
@@ -110,7 +110,7 @@ TEST_F(CommandLineTest, AnInputThatFailsStopsTheJob) {
   EXPECT_EQ(read_pdf("x.pdf").texts(), std::vector<std::string>{"first"});
 }
 
-TEST_F(CommandLineTest, ThePaperIsTheSystemsUnlessChosen) {
+TEST_F(Lpt2pdfCommandLine, ThePaperIsTheSystemsUnlessChosen) {
   struct Case {
     const char* setting;
     const char* arguments;

@@ -46,9 +46,9 @@ std::string listing_word(const std::string& bytes, size_t first) {
   return word;
 }
 
-class ListingTest : public con::testing::InFreshDirectory {};
+using Lpt2pdfTerminal = con::testing::InFreshDirectory;
 
-TEST_F(ListingTest, AMegabyteListingThroughTheFilterBecomesItsPages) {
+TEST_F(Lpt2pdfTerminal, AMegabyteListingThroughTheFilterBecomesItsPages) {
   const std::string bytes = varied_bytes(kFileSize);
   con::testing::write_file("big.bin", bytes);
   const std::string path = std::string("PATH=") + TEXTSUITE_BIN_DIR + ":" + std::getenv("PATH");

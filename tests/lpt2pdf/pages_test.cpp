@@ -18,7 +18,7 @@ namespace lpt2pdf::testing {
 namespace {
 
 using Strings = std::vector<std::string>;
-using PagesTest = con::testing::InFreshDirectory;
+using Lpt2pdfPages = con::testing::InFreshDirectory;
 
 // Lines "L1" to "Ln", each ended by CR LF.
 std::string numbered_lines(int count) {
@@ -43,7 +43,7 @@ std::string printfile_printout(const std::string& utf8_letters) {
   return run.printer();
 }
 
-TEST_F(PagesTest, PrintfileLettersReadBackAsTheirUnicodeLetters) {
+TEST_F(Lpt2pdfPages, PrintfileLettersReadBackAsTheirUnicodeLetters) {
   const std::string printout = printfile_printout("ü é Ő ő É ĺ ö Ö Ü á í ó ú Á Í Ó Ú Ű ű");
   const Strings printed = {"ü", "é", "Ô", "ô", "É", "Í", "ö", "Ö", "Ü", "á",
                            "í", "ó", "ú", "Á", "Í", "Ó", "Ú", "Û", "û"};
@@ -61,7 +61,7 @@ TEST_F(PagesTest, PrintfileLettersReadBackAsTheirUnicodeLetters) {
   EXPECT_GT(pdf.words[0].y_max, baseline);
 }
 
-TEST_F(PagesTest, ALineFeedPastTheTextLengthStartsAPage) {
+TEST_F(Lpt2pdfPages, ALineFeedPastTheTextLengthStartsAPage) {
   struct Case {
     const char* paper;
     double width, height;
@@ -90,7 +90,7 @@ TEST_F(PagesTest, ALineFeedPastTheTextLengthStartsAPage) {
   }
 }
 
-TEST_F(PagesTest, AFormFeedEndsThePageEvenAnEmptyOne) {
+TEST_F(Lpt2pdfPages, AFormFeedEndsThePageEvenAnEmptyOne) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -146,7 +146,7 @@ void PrintTo(const Placed& p, std::ostream* out) {
   *out << "{" << p.text << " " << p.column << " " << p.line << "}";
 }
 
-TEST_F(PagesTest, ControlBytesMoveAsThePrinterDoes) {
+TEST_F(Lpt2pdfPages, ControlBytesMoveAsThePrinterDoes) {
   const std::string eighty(80, 'x');
   struct Case {
     const char* what;
@@ -168,7 +168,7 @@ TEST_F(PagesTest, ControlBytesMoveAsThePrinterDoes) {
   }
 }
 
-TEST_F(PagesTest, EscapeSequencesAndControlCodesPrintNothing) {
+TEST_F(Lpt2pdfPages, EscapeSequencesAndControlCodesPrintNothing) {
   struct Case {
     const char* what;
     std::string bytes;
