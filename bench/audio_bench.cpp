@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/pcm_analysis.h"
+#include "support/listening.h"
 #include "support/pty_session.h"
 #include "support/sound_server.h"
 
@@ -18,7 +18,7 @@ namespace {
 using con::testing::CpuMeter;
 using con::testing::PtySession;
 using con::testing::SinkRecorder;
-using con::testing::Sound;
+using con::testing::HeardSound;
 using con::testing::SoundServer;
 
 constexpr int kMeasureMs = 5000;
@@ -155,8 +155,8 @@ void BM_KeyToSink(benchmark::State& state) {
     }
     pause_ms(300);
     std::vector<int16_t> pcm = recorder.samples();
-    std::vector<Sound> notes = con::testing::sounds_in(pcm, kBetweenNotes);
-    std::vector<Sound> pieces = con::testing::sounds_in(pcm, kDropout);
+    std::vector<HeardSound> notes = con::testing::heard_sounds(pcm, kBetweenNotes);
+    std::vector<HeardSound> pieces = con::testing::heard_sounds(pcm, kDropout);
     if (notes.size() != static_cast<size_t>(kNotes)) {
       state.SkipWithError(("heard " + std::to_string(notes.size()) + " notes").c_str());
       break;

@@ -18,7 +18,7 @@ class ConverterDirectory {
   ConverterDirectory() {
     char pattern[] = "/tmp/bmp2wav_bench_XXXXXX";
     dir_ = mkdtemp(pattern);
-    std::filesystem::copy_file(TEXTSUITE_BIN_DIR "/ures.wav", dir_ + "/ures.wav");
+    std::filesystem::copy_file(TEXTSUITE_DATA_DIR "/ures.wav", dir_ + "/ures.wav");
     std::mt19937 generator(2);
     std::string picture(kPictureSize, '\0');
     for (char& byte : picture) byte = generator() % 16 == 0 ? 0 : 14;  // dots on the ground

@@ -65,12 +65,17 @@ struct CountingRun {
   con::RuntimeScope scope{runtime};
 };
 
-void BM_DrawCanvasUnchanged(benchmark::State& state) {
-  CountingRun run;
-  DrawState d;
+// The pattern drawn and shown once, as the terminal holds it before each measured redraw.
+void show_pattern(DrawState& d, CountingRun& run) {
   paint_pattern(d.canvas);
   draw_canvas(d);
   run.runtime.present();
+}
+
+void BM_DrawCanvasUnchanged(benchmark::State& state) {
+  CountingRun run;
+  DrawState d;
+  show_pattern(d, run);
   for (auto _ : state) {
     draw_canvas(d);
     run.runtime.present();
@@ -82,9 +87,7 @@ BENCHMARK(BM_DrawCanvasUnchanged);
 void BM_FilmFrameTenthChanged(benchmark::State& state) {
   CountingRun run;
   DrawState d;
-  paint_pattern(d.canvas);
-  draw_canvas(d);
-  run.runtime.present();
+  show_pattern(d, run);
   size_t bytes = 0;
   int shift = 0;
   for (auto _ : state) {

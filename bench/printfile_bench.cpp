@@ -22,8 +22,9 @@ const std::string kPrintoutPath = "/tmp/printfile_bench_printout";
 // Hungarian text of lines from 1 to 120 bytes with CR LF ends; its letters are all ones the
 // pipeline's converter maps, so both sides print every byte.
 void make_text(const benchmark::State&) {
-  const std::string words[] = {cp852("árvíz"), cp852("tükörfúrógép"), cp852("Éva"),   cp852("kép"),
-                               cp852("ÁRVÍZ"), cp852("és"),           cp852("Ünnep"), cp852("öt")};
+  constexpr std::string_view words[] = {
+      "árvíz"_cp852, "tükörfúrógép"_cp852, "Éva"_cp852,   "kép"_cp852,
+      "ÁRVÍZ"_cp852, "és"_cp852,           "Ünnep"_cp852, "öt"_cp852};
   std::string text;
   text.reserve(kTextSize);
   uint32_t seed = 1;
@@ -31,7 +32,7 @@ void make_text(const benchmark::State&) {
   size_t line_limit = 60;
   while (text.size() < kTextSize) {
     seed = seed * 134775813u + 1;
-    const std::string& word = words[seed >> 29];
+    std::string_view word = words[seed >> 29];
     if (line_length + word.size() > line_limit) {
       text += "\r\n";
       line_length = 0;

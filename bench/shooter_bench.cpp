@@ -7,68 +7,29 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "console/render.h"
-#include "shooter/shooter.h"
+#include "shooter/game_script.h"
 #include "support/pty_session.h"
-#include "support/virtual_run.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kMovingPasses = 30;
-constexpr int kBarrelRow = 19;
-
-int barrel_column(const con::Screen& screen) {
-  for (int column = 2; column < 80; ++column) {
-    if (screen.at(column, kBarrelRow).code == shooter::kBlock) return column;
-  }
-  return 0;
-}
-
-// The screens a virtual game showed, one for every pass in which the cannon moved right
-// while the target slid on, preceded by the screen before the first of them.
-std::vector<con::Screen> moving_pass_screens() {
-  con::testing::VirtualRun run;
-  run.record_frames().key(con::kKeyEnter);
-  for (int i = 0; i < kMovingPasses; ++i) run.extended(con::kScanRight);
-  run.key(con::kKeySpace);
-  run.run(shooter::shooter_main);
-  std::vector<con::Screen> screens;
-  int last_column = 0;
-  for (const auto& frame : run.frames()) {
-    int column = barrel_column(frame.screen);
-    if (column == 0) continue;
-    if (column != last_column) screens.push_back(frame.screen);
-    last_column = column;
-  }
-  return screens;
-}
-
+// The render time of the passes beside the bytes they send; the tests hold the bytes to their
+// goal.
 void BM_ShooterPassBytes(benchmark::State& state) {
   const auto depth = state.range(0) ? con::ColourDepth::truecolor : con::ColourDepth::standard16;
-  const std::vector<con::Screen> screens = moving_pass_screens();
+  const std::vector<con::Screen> screens = shooter::testing::moving_pass_screens();
   if (screens.size() < 2) {
     state.SkipWithError("no moving passes");
     return;
   }
-  size_t pass_bytes = 0;
-  std::string out;
+  double bytes = 0;
   for (auto _ : state) {
-    con::Renderer renderer(depth);
-    out.clear();
-    renderer.render(screens.front(), true, out);
-    pass_bytes = 0;
-    for (size_t i = 1; i < screens.size(); ++i) {
-      out.clear();
-      renderer.render(screens[i], true, out);
-      pass_bytes += out.size();
-    }
-    benchmark::DoNotOptimize(out);
+    bytes = shooter::testing::bytes_per_pass(screens, depth);
+    benchmark::DoNotOptimize(bytes);
   }
-  state.counters["bytes_per_pass"] =
-      static_cast<double>(pass_bytes) / static_cast<double>(screens.size() - 1);
+  state.counters["bytes_per_pass"] = bytes;
   state.counters["goal_bytes"] = 100;
 }
 BENCHMARK(BM_ShooterPassBytes)->Arg(0)->Arg(1)->ArgName("truecolor");

@@ -17,7 +17,7 @@ class PlotterDirectory {
   PlotterDirectory() {
     char pattern[] = "/tmp/wav2bmp_bench_XXXXXX";
     dir_ = mkdtemp(pattern);
-    std::filesystem::copy_file(TEXTSUITE_BIN_DIR "/ures.bmp", dir_ + "/ures.bmp");
+    std::filesystem::copy_file(TEXTSUITE_DATA_DIR "/ures.bmp", dir_ + "/ures.bmp");
     std::mt19937 generator(1);
     std::string sound(64 + 2115, '\0');
     for (char& byte : sound) byte = static_cast<char>(generator());

@@ -6,20 +6,22 @@
 
 #include "console/console.h"
 #include "console/files.h"
-#include "wav2bmp/converter_steps.h"
-#include "wav2bmp/picture_layout.h"
+#include "converter/converter_steps.h"
+#include "converter/picture_layout.h"
+#include "converter/sound_layout.h"
 
 namespace bmp2wav {
+
+using namespace con::literals;
+
 namespace {
 
 using namespace picture;
 
-constexpr int kSoundHeaderBytes = 64;  // copied from the template
-constexpr int kSilenceBytes = 1567;    // after the samples, to the declared data length
-constexpr uint8_t kMidLevel = 128;     // silence in unsigned 8-bit samples
 constexpr std::string_view kTemplateName = "ures.wav";
 
 struct Converter {
+  std::string_view data_folder;
   std::string source_name;
   std::string destination_name;
   Samples samples{};
@@ -29,13 +31,14 @@ struct Converter {
 };
 
 void ask_names(Converter& c) {
-  converter::ask_file_names(".BMP file .WAV -vá alakítása", c.source_name, c.destination_name);
+  converter::ask_file_names(".BMP file .WAV -vá alakítása"_cp852, c.source_name,
+                            c.destination_name);
   con::write_line();
 }
 
 void copy_template(Converter& c) {
-  converter::copy_template(c.template_file, kTemplateName, c.destination, c.destination_name,
-                           kSoundHeaderBytes);
+  converter::copy_template(c.template_file, kTemplateName, c.data_folder, c.destination,
+                           c.destination_name, sound::kHeaderBytes);
 }
 
 void skip_bytes(con::ByteFile& f, int count) {
@@ -65,14 +68,15 @@ void write_sound(Converter& c) {
   for (const Band& band : c.samples) {
     for (uint8_t sample : band) con::write_byte(c.destination, sample);
   }
-  for (int i = 0; i < kSilenceBytes; ++i) con::write_byte(c.destination, kMidLevel);
+  for (int i = 0; i < sound::kSilenceBytes; ++i) con::write_byte(c.destination, sound::kMidLevel);
   con::close_file(c.destination);
 }
 
 }  // namespace
 
-void bmp2wav_main() {
+void bmp2wav_main(std::string_view data_folder) {
   Converter c;
+  c.data_folder = data_folder;
   ask_names(c);
   copy_template(c);
   read_picture(c);

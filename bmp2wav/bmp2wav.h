@@ -2,8 +2,11 @@
 // sound file on the template "ures.wav".
 #pragma once
 
+#include <string_view>
+
 namespace bmp2wav {
 
-void bmp2wav_main();
+// The template is looked for in the current folder, then in `data_folder` ("" for none).
+void bmp2wav_main(std::string_view data_folder);
 
 }  // namespace bmp2wav

@@ -23,6 +23,12 @@ Runtime& screen_runtime() {
   return rt;
 }
 
+// Clearing and placing notice a termination but keep a Ctrl-C for the next write or key read.
+Runtime& placing_runtime() {
+  keep_break_for_later();
+  return runtime();
+}
+
 // The program's clock: the host's, less how late the last delay woke. Delays in a row keep
 // their sum, and a tone change is stamped where the delays before it put it.
 int64_t program_now_us(Runtime& rt) {
@@ -39,16 +45,20 @@ void sleep_until(int64_t deadline_us) {
   deadline.tv_sec = deadline_us / kMicrosecondsPerSecond;
   deadline.tv_nsec = deadline_us % kMicrosecondsPerSecond * 1000;
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) != 0) {
+    check_stop_signals();  // woken by a signal: a stop ends the sleep, anything else sleeps on
   }
 }
 
 }  // namespace
 
+// A failure of the bytes written so far shows on the screen of the step that wrote them.
 void clear_screen() {
-  screen_runtime().screen.clear();
+  Runtime& rt = placing_runtime();
+  rt.flush_streams();
+  rt.screen.clear();
 }
 void goto_xy(int column, int row) {
-  screen_runtime().screen.go_to(column, row);
+  placing_runtime().screen.go_to(column, row);
 }
 int where_x() {
   return runtime().screen.cursor_column();
@@ -63,7 +73,9 @@ void set_text_background(int colour) {
   runtime().screen.set_background(colour);
 }
 void set_text_mode(int mode) {
-  screen_runtime().screen.set_mode(mode);
+  Runtime& rt = placing_runtime();
+  rt.flush_streams();
+  rt.screen.set_mode(mode);
 }
 
 void write_char(uint8_t code) {
@@ -101,11 +113,21 @@ void write_line(std::string_view text) {
   write_line();
 }
 
+void write_at(int column, int row, std::string_view text) {
+  goto_xy(column, row);
+  write_text(text);
+}
+
+void write_at(int column, int row, uint8_t code) {
+  goto_xy(column, row);
+  write_char(code);
+}
+
 bool key_pressed() {
   Runtime& rt = screen_runtime();
   if (rt.keys.empty()) {
     rt.present();
-    rt.platform->wait(rt, rt.platform->now_us());
+    rt.wait(rt.platform->now_us());
     check_break();
   }
   return !rt.keys.empty();
@@ -117,7 +139,7 @@ uint8_t peek_key() {
     rt.flush_streams();
     rt.present();
     while (rt.keys.empty()) {
-      rt.platform->wait(rt, Platform::kForever);
+      rt.wait(Platform::kForever);
       check_break();
     }
     rt.lateness_us = 0;
@@ -127,7 +149,7 @@ uint8_t peek_key() {
 
 uint8_t read_key() {
   uint8_t key = peek_key();
-  runtime().keys.pop_front();
+  runtime().keys.pop();
   return key;
 }
 
@@ -146,7 +168,7 @@ int64_t wait_for_key_us(int64_t most_us) {
   if (rt.keys.empty()) {
     rt.flush_streams();
     rt.present();
-    rt.platform->wait(rt, start + most_us);
+    rt.wait(start + most_us);
     check_break();
     rt.lateness_us = 0;
   }
@@ -167,17 +189,14 @@ void tone_off() {
 void delay_ms(int ms) {
   Runtime& rt = runtime();
   if (ms <= 0) return;
-  if (!rt.platform) {
-    rt.output.flush();
-    return sleep_until(monotonic_us() + ms * kMicrosecondsPerMs);
-  }
+  rt.flush_streams();  // what was written is on its host while the program sits still
+  if (!rt.platform) return sleep_until(monotonic_us() + ms * kMicrosecondsPerMs);
   rt.present();
   const int64_t deadline = program_now_us(rt) + ms * kMicrosecondsPerMs;
   while (rt.platform->now_us() < deadline) {
-    rt.platform->wait(rt, deadline);
-    check_stop_signals();
+    rt.wait(deadline);
     // Ctrl-C is noticed at the next key read or write; till then the wait goes on quietly.
-    if (g_break_signal.exchange(false)) rt.break_pending = true;
+    keep_break_for_later();
   }
   rt.lateness_us = rt.platform->now_us() - deadline;
   if (rt.lateness_us > kLargestLatenessUs) rt.lateness_us = 0;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cp852.h"
+#include "screen_names.h"
 
 namespace con {
 
@@ -34,6 +35,9 @@ void write_char(uint8_t code);
 void write_int(long value);
 void write_line();
 void write_line(std::string_view text);
+// goto_xy, then write_text or write_char.
+void write_at(int column, int row, std::string_view text);
+void write_at(int column, int row, uint8_t code);
 
 bool key_pressed();
 uint8_t read_key();

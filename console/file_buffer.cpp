@@ -1,24 +1,53 @@
 #include "file_buffer.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "stop.h"
 
 namespace con {
+namespace {
+
+bool ready_now(int fd, short events) {
+  pollfd p{fd, events, 0};
+  return ::poll(&p, 1, 0) != 0;  // an error, too, is for the call itself to report
+}
+
+bool is_disk_file(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+int open_host(const char* path, int flags, unsigned mode) {
+  struct stat st;
+  if (::stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) before_held_up_call();  // for its other end
+  for (;;) {
+    int fd = ::open(path, flags, static_cast<mode_t>(mode));
+    if (fd >= 0 || errno != EINTR) return fd;
+    check_break();
+  }
+}
 
 FileBuffer::~FileBuffer() {
-  close();
+  close_now();
 }
 
 void FileBuffer::attach(int fd, bool owned) {
-  close();
+  close_now();
   fd_ = fd;
   owned_ = owned;
-  pos_ = len_ = pending_ = 0;
+  pos_ = len_ = pending_ = sent_ = 0;
   writing_ = false;
+  may_block_ = fd >= 0 && !is_disk_file(fd);
   if (data_.empty()) data_.resize(kBufferSize);
 }
 
@@ -28,14 +57,16 @@ int FileBuffer::fill() {
     writing_ = false;
   }
   pos_ = len_ = 0;
+  between_host_calls();
+  if (may_block_ && !ready_now(fd_, POLLIN)) wait_for_host(fd_, POLLIN);
   for (;;) {
-    check_stop_signals();
     ssize_t n = ::read(fd_, data_.data(), data_.size());
     if (n >= 0) {
       len_ = static_cast<size_t>(n);
       return 0;
     }
     if (errno != EINTR) return errno;
+    check_break();
   }
 }
 
@@ -65,7 +96,7 @@ int FileBuffer::put_slow(uint8_t byte) {
     writing_ = true;
   }
   if (pending_ == data_.size()) {
-    check_stop_signals();  // a long write notices a termination signal
+    between_host_calls();
     if (int error = flush()) return error;
   }
   data_[pending_++] = byte;
@@ -80,42 +111,88 @@ int FileBuffer::put(const void* bytes, size_t count) {
   return 0;
 }
 
+// A disk file takes the bytes in one call. A pipe or a device is written when it can take
+// them, at most PIPE_BUF at a time, so that no call blocks and a stop is noticed meanwhile.
+int FileBuffer::write_pending(bool may_wait) {
+  while (sent_ < pending_) {
+    size_t count = pending_ - sent_;
+    if (may_block_) {
+      if (!ready_now(fd_, POLLOUT)) {
+        if (!may_wait) break;
+        wait_for_host(fd_, POLLOUT);
+      }
+      count = std::min<size_t>(count, PIPE_BUF);
+    }
+    ssize_t n = ::write(fd_, data_.data() + sent_, count);
+    if (n < 0) {
+      if (errno != EINTR) {
+        int error = errno;
+        sent_ = pending_ = 0;  // the bytes are lost to the host; do not report them twice
+        return error;
+      }
+      if (may_wait) check_break();
+      continue;
+    }
+    sent_ += static_cast<size_t>(n);
+  }
+  const bool dropped = sent_ < pending_;
+  sent_ = pending_ = 0;
+  return dropped ? EAGAIN : 0;
+}
+
 int FileBuffer::flush() {
   if (!writing_ || fd_ < 0) return 0;
-  size_t done = 0;
-  while (done < pending_) {
-    ssize_t n = ::write(fd_, data_.data() + done, pending_ - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int error = errno;
-      pending_ = 0;  // the bytes are lost to the host; do not report them twice
-      return error;
+  return write_pending(true);
+}
+
+int FileBuffer::flush_now() {
+  if (!writing_ || fd_ < 0) return 0;
+  return write_pending(false);
+}
+
+int FileBuffer::flush_bytes(bool may_wait) {
+  if (may_wait) {
+    try {
+      return flush();
+    } catch (const ProgramStop&) {
+      flush_now();  // a stop asked for while one is under way: the rest is left behind
+      return EINTR;
     }
-    done += static_cast<size_t>(n);
   }
-  pending_ = 0;
-  return 0;
+  return flush_now();
+}
+
+int FileBuffer::release() {
+  int error = 0;
+  if (fd_ >= 0 && owned_ && ::close(fd_) != 0) error = errno;
+  fd_ = -1;
+  pos_ = len_ = pending_ = sent_ = 0;
+  writing_ = false;
+  return error;
 }
 
 int FileBuffer::close() {
   if (fd_ < 0) return 0;
   int error = flush();
-  if (owned_ && ::close(fd_) != 0 && error == 0) error = errno;
-  fd_ = -1;
-  pos_ = len_ = pending_ = 0;
-  writing_ = false;
-  return error;
+  int closing = release();
+  return error != 0 ? error : closing;
+}
+
+int FileBuffer::close_now() {
+  if (fd_ < 0) return 0;
+  int error = flush_now();
+  int closing = release();
+  return error != 0 ? error : closing;
 }
 
 void FileBuffer::emergency_flush() {
   if (!writing_ || fd_ < 0) return;
-  size_t done = 0;
-  while (done < pending_) {
-    ssize_t n = ::write(fd_, data_.data() + done, pending_ - done);
+  while (sent_ < pending_) {
+    ssize_t n = ::write(fd_, data_.data() + sent_, pending_ - sent_);
     if (n <= 0) return;
-    done += static_cast<size_t>(n);
+    sent_ += static_cast<size_t>(n);
   }
-  pending_ = 0;
+  sent_ = pending_ = 0;
 }
 
 }  // namespace con

@@ -1,4 +1,6 @@
 // A host file descriptor with one buffer, for byte files, the standard streams and the printer.
+// An interrupted host call is tried again, but never past a stop the user asked for: a call
+// that waits on a pipe, a device or a terminal notices Ctrl-C and the termination signals.
 #pragma once
 
 #include <cstddef>
@@ -32,12 +34,12 @@ class FileBuffer {
     }
     return get_slow(byte);
   }
-  int put(uint8_t byte) {
-    if (writing_ && pending_ < data_.size()) {
-      data_[pending_++] = byte;
-      return 0;
-    }
-    return put_slow(byte);
+  int put(uint8_t byte) { return put_buffered(byte) ? 0 : put_slow(byte); }
+  // Takes the byte when the buffer is already writing and has room: no host call, no failure.
+  bool put_buffered(uint8_t byte) {
+    if (!writing_ || pending_ == data_.size()) return false;
+    data_[pending_++] = byte;
+    return true;
   }
   int put(const void* bytes, size_t count);
   // True at the end of the data; `error` gets the host's errno of a failed read.
@@ -45,9 +47,18 @@ class FileBuffer {
     error = 0;
     return pos_ < len_ ? false : at_end_slow(error);
   }
+  bool has_pending() const { return writing_ && pending_ > sent_; }
+  // Writes what waits, however long the host takes; a stop asked for meanwhile is thrown.
   int flush();
+  // Writes what the host takes without waiting, and drops the rest (EAGAIN); never throws.
+  int flush_now();
+  // For a stop on its way: flush() when `may_wait`, ending as flush_now() with EINTR if a stop
+  // is asked for meanwhile; flush_now() otherwise. Never throws.
+  int flush_bytes(bool may_wait);
   // Flushes, then closes an owned descriptor or lets a borrowed one go.
   int close();
+  // Closes after flush_now(), for a run that is stopping; never throws.
+  int close_now();
   // Writes what is buffered with nothing but write(2): safe inside a signal handler.
   void emergency_flush();
 
@@ -56,6 +67,8 @@ class FileBuffer {
   bool at_end_slow(int& error);
   int put_slow(uint8_t byte);
   int fill();
+  int write_pending(bool may_wait);
+  int release();
 
   static constexpr size_t kBufferSize = 1 << 16;
   // Reading: bytes pos_ to len_ are unread. Writing: the first pending_ bytes wait for the host.
@@ -64,9 +77,23 @@ class FileBuffer {
   size_t pos_ = 0;
   size_t len_ = 0;
   size_t pending_ = 0;
+  size_t sent_ = 0;  // of the pending bytes, those the host has already taken
   bool writing_ = false;
+  bool may_block_ = false;  // a pipe, a device or a terminal, not a disk file
   bool owned_ = false;
   int fd_ = -1;
 };
+
+// Where the buffers meet the run (defined with the run's state): long work between host calls
+// shows the screen now and then and notices a stop; a host that holds the program up is waited
+// for with the screen shown and stops noticed.
+void between_host_calls();
+void wait_for_host(int fd, short events);
+// The screen shown before a host call that may hold the program up.
+void before_held_up_call();
+
+// open(2), tried again when a signal interrupts it (a named pipe waits there for its other end),
+// but a stop asked for meanwhile is thrown.
+int open_host(const char* path, int flags, unsigned mode = 0);
 
 }  // namespace con

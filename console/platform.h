@@ -4,19 +4,10 @@
 
 #include <cstdint>
 
+#include "keys.h"
 #include "screen.h"
 
 namespace con {
-
-// Where a platform delivers what the user typed.
-class KeySink {
- public:
-  virtual void push_key(uint8_t code) = 0;
-  virtual void push_break() = 0;  // Ctrl-C, the PC's Ctrl-Break
-
- protected:
-  ~KeySink() = default;
-};
 
 // What a platform hands the run while it waits: the keys, and the moments the shell stops the
 // program (Ctrl-Z) and continues it, on the platform's clock.

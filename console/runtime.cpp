@@ -1,21 +1,17 @@
 #include "runtime.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <cerrno>
 
-#include "files.h"
+#include "byte_file.h"
+#include "io_error.h"
 #include "stop.h"
 
 namespace con {
-
-std::atomic<int> g_termination_signal{0};
-std::atomic<bool> g_break_signal{false};
-
 namespace {
 Runtime* g_current = nullptr;
 
-constexpr std::string_view kBreakEcho = "^C";
+// Long work without waits shows a changed screen at least this often.
+constexpr int64_t kWorkPresentIntervalUs = 50'000;
 }  // namespace
 
 Runtime::Runtime(Platform* platform_, int input_fd, int output_fd, std::string printer_setting_,
@@ -26,15 +22,8 @@ Runtime::Runtime(Platform* platform_, int input_fd, int output_fd, std::string p
 }
 
 Runtime::~Runtime() {
-  output.flush();
-  close_printer();
-}
-
-void Runtime::close_printer() {
-  printer.out.close();
-  if (printer.child > 0) ::waitpid(printer.child, nullptr, 0);
-  printer.child = -1;
-  printer.opened = false;
+  output.flush_now();
+  close_printer(printer, !user_stop);
 }
 
 void Runtime::set_tone(int hz, int64_t at_us) {
@@ -54,27 +43,51 @@ void Runtime::present() {
   if (platform && screen.changed) {
     platform->present(screen);
     screen.changed = false;
+    in_step_since_us = platform->now_us();
   }
+}
+
+void Runtime::wait(int64_t deadline_us) {
+  platform->wait(*this, deadline_us);
+  in_step_since_us = platform->now_us();
+}
+
+void Runtime::present_during_work() {
+  if (platform && screen.changed && platform->now_us() - in_step_since_us >= kWorkPresentIntervalUs)
+    present();
+}
+
+Runtime::Failure Runtime::write_pending() {
+  Failure first;
+  auto keep = [&first](int code, uint16_t call) {
+    if (first.code == 0) first = {code, call};
+  };
+  for (ByteFile* f : open_files) {
+    if (f->io && f->io->flush() != 0) keep(kDiskWrite, kCallWriteByte);
+  }
+  if (lost_write) keep(kDiskWrite, kCallWriteByte);
+  lost_write = false;
+  if (int error = printer.out.flush()) keep(printer_device_error(error), kCallWritePrinter);
+  output.flush();
+  return first;
 }
 
 void Runtime::flush_streams() {
-  output.flush();
-  if (printer.opened) {
-    if (int error = printer.out.flush()) {
-      run_time_error(error == ENOSPC ? kPrinterOutOfPaper : kPrinterWriteFault);
-    }
-  }
+  Failure failure = write_pending();
+  if (failure.code != 0) run_time_error(failure.code, failure.call);
 }
 
 void Runtime::finish() {
-  flush_streams();
-  close_printer();  // a printer command ends with its input
-  for (ByteFile* f : open_files) {
-    if (f->io && f->io->flush() != 0) lost_write = true;
-  }
-  if (lost_write) {
-    lost_write = false;
-    run_time_error(kDiskWrite);
+  if (user_stop || failure_shown) {
+    // What is left goes quietly; a failure already shown flushed everything written before it.
+    for (ByteFile* f : open_files) {
+      if (f->io && f->io->flush_bytes(!user_stop) == EINTR) user_stop = true;
+    }
+    if (output.flush_bytes(!user_stop) == EINTR) user_stop = true;
+    close_printer(printer, !user_stop);
+  } else {
+    flush_streams();
+    finish_printer(printer);  // a printer command ends with its input, and may fail then
   }
   present();
 }
@@ -100,24 +113,6 @@ RuntimeScope::RuntimeScope(Runtime& rt) : previous_(g_current) {
 }
 RuntimeScope::~RuntimeScope() {
   g_current = previous_;
-}
-
-void check_stop_signals() {
-  if (int sig = g_termination_signal.exchange(0)) throw ProgramStop{128 + sig, sig};
-  if (g_current && !g_current->has_screen() && g_break_signal.exchange(false)) {
-    throw ProgramStop{kExitBreak};  // the plain streams end without a word
-  }
-}
-
-void check_break() {
-  check_stop_signals();
-  Runtime& rt = runtime();
-  if (g_break_signal.exchange(false)) rt.break_pending = true;
-  if (!rt.break_pending) return;
-  rt.break_pending = false;
-  for (char ch : kBreakEcho) rt.screen.put(static_cast<uint8_t>(ch));
-  rt.screen.new_line();
-  throw ProgramStop{kExitBreak};
 }
 
 }  // namespace con

@@ -3,28 +3,19 @@
 // make one afresh for every run.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "file_buffer.h"
 #include "platform.h"
+#include "printer.h"
 #include "screen.h"
 #include "speaker.h"
 
 namespace con {
 
 struct ByteFile;
-
-// The printer stream, the one text file besides the standard streams.
-struct TextFile {
-  FileBuffer out;
-  pid_t child = -1;  // the command of a "|command" target
-  bool opened = false;
-};
 
 class Runtime : public RunSink {
  public:
@@ -36,7 +27,8 @@ class Runtime : public RunSink {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  void push_key(uint8_t code) override { keys.push_back(code); }
+  void push_key(uint8_t code) override { keys.push(code, false); }
+  void push_pasted_key(uint8_t code) override { keys.push(code, true); }
   void push_break() override { break_pending = true; }
   void suspending(int64_t at_us) override;
   void resumed(int64_t at_us) override;
@@ -45,11 +37,23 @@ class Runtime : public RunSink {
 
   bool has_screen() const { return platform != nullptr; }
   void present();
-  // Writes what is pending on the standard output and the printer.
+  // Delivers the keys typed by now, waiting until one comes or the deadline (Platform::wait).
+  void wait(int64_t deadline_us);
+  // Presents a changed screen once the work since the last presentation or wait has lasted the
+  // work's interval.
+  void present_during_work();
+  // Brings every byte written so far to the host: the standard output, the printer and every
+  // open file. The first failure stops with its run-time error.
   void flush_streams();
-  // Final flush of everything, for the runner; may stop with a run-time error.
+  // The first failure among the bytes still pending, written out now; code 0 when all went.
+  struct Failure {
+    int code = 0;
+    uint16_t call = 0;
+  };
+  Failure write_pending();
+  // Final flush of everything, for the runner; may stop with a run-time error. After a stop the
+  // user asked for, or once a failure was shown, what the hosts take at once goes, quietly.
   void finish();
-  void close_printer();
   // Writes every buffer with write(2) alone, and completes the speaker's recording, from a
   // signal handler.
   void emergency_flush();
@@ -58,7 +62,7 @@ class Runtime : public RunSink {
   Speaker* speaker;
   int tone_hz = 0;  // the tone the program has on, 0 for none
   Screen screen;
-  std::deque<uint8_t> keys;
+  TypeAhead keys;
   bool break_pending = false;
   uint32_t seed = 0;
   // How late the last delay woke: the host's clock runs this far ahead of the program's.
@@ -70,7 +74,17 @@ class Runtime : public RunSink {
   std::string printer_setting;
   TextFile printer;
   std::vector<ByteFile*> open_files;
+  // The last lines read from the plain standard input, as code page text and as the bytes
+  // that came, so that a name in them reaches the host exactly as it was given.
+  struct StreamLine {
+    std::string text;
+    std::string bytes;
+  };
+  std::deque<StreamLine> recent_lines;
   bool lost_write = false;  // a file left open lost its last bytes as the run stopped
+  bool user_stop = false;   // Ctrl-C or a termination signal is ending the run
+  bool failure_shown = false;
+  int64_t in_step_since_us = 0;  // the screen was presented, or a wait ended, then
 };
 
 Runtime& runtime();
@@ -88,9 +102,6 @@ class RuntimeScope {
  private:
   Runtime* previous_;
 };
-
-// Points where a pending Ctrl-C is noticed: "^C", the line ends, exit code 255.
-void check_break();
 
 // Waits for a key and shows it without taking it.
 uint8_t peek_key();

@@ -36,7 +36,7 @@ void Screen::set_background(int colour) {
 }
 
 void Screen::set_mode(int mode) {
-  columns_ = mode == kModeNarrow ? kNarrowColumns : kWideColumns;
+  columns_ = mode == kMode40Columns ? kNarrowColumns : kWideColumns;
   attr_ = normal_attr_;
   clear();
 }

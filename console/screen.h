@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "screen_names.h"
+
 namespace con {
 
 struct Cell {
@@ -16,9 +18,7 @@ struct Cell {
 constexpr int kRows = 25;
 constexpr int kWideColumns = 80;
 constexpr int kNarrowColumns = 40;
-constexpr int kModeNarrow = 1;  // 40 x 25 colour
-constexpr int kModeWide = 3;    // 80 x 25 colour
-constexpr uint8_t kLightGreyOnBlack = 7;
+constexpr uint8_t kLightGreyOnBlack = kLightGrey | kBlack << 4;
 constexpr uint8_t kBlinkBit = 0x80;
 
 class Screen {

@@ -12,12 +12,12 @@ namespace {
 int g_wake_pipe[2] = {-1, -1};
 
 void on_break(int) {
-  g_break_signal = true;
+  request_break();
   wake_waiter();
 }
 
 void on_termination(int sig) {
-  g_termination_signal = sig;
+  request_termination(sig);
   wake_waiter();
 }
 

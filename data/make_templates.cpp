@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/palette.h"
+#include "converter/picture_layout.h"
+#include "converter/sound_layout.h"
+
 namespace {
 
 class LittleEndian {
@@ -38,14 +42,15 @@ class LittleEndian {
   std::vector<uint8_t> bytes_;
 };
 
-// The picture: 705 x 772 pixels of one byte, rows padded to 708 bytes, bottom row first.
-constexpr uint32_t kPictureWidth = 705;
-constexpr uint32_t kPictureHeight = 772;  // 3 bands of 256 level rows and 4 separator rows
-constexpr uint32_t kRowStride = 708;
+// The picture: one byte a pixel, bottom row first, each row padded as the plotter writes it.
+constexpr uint32_t kPictureWidth = picture::kColumns;
+constexpr uint32_t kPictureHeight = picture::kRows;
+constexpr uint32_t kRowStride = picture::kRowBytes;
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kPaletteEntries = 256;
 constexpr uint32_t kPixelDataOffset = kFileHeaderSize + kInfoHeaderSize + kPaletteEntries * 4;
+static_assert(kPixelDataOffset == picture::kHeaderBytes);
 constexpr uint32_t kPixelDataSize = kRowStride * kPictureHeight;
 constexpr uint32_t kPictureFileSize = kPixelDataOffset + kPixelDataSize;
 constexpr uint16_t kPlanes = 1;
@@ -53,17 +58,6 @@ constexpr uint16_t kBitsPerPixel = 8;
 constexpr uint32_t kUncompressed = 0;
 constexpr uint32_t kPixelsPerMetre = 2835;  // 72 dots per inch
 constexpr uint32_t kAllColoursImportant = 0;
-
-struct Rgb {
-  uint8_t red, green, blue;
-};
-
-// Pixel bytes are the PC's 16 text colours: the plotter draws 0 (black) on 14 (yellow).
-constexpr Rgb kTextColours[16] = {
-    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
-    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
-};
 
 LittleEndian picture_template() {
   LittleEndian b;
@@ -85,14 +79,15 @@ LittleEndian picture_template() {
   b.u32(kPixelsPerMetre);  // vertical resolution
   b.u32(kPaletteEntries);  // colours used
   b.u32(kAllColoursImportant);
-  // Palette: blue, green, red, reserved; the entries past the text colours are never drawn.
-  for (const Rgb& colour : kTextColours) {
+  // Palette: blue, green, red, reserved. Pixel bytes are text colour numbers, so the plotter
+  // draws black ink on yellow paper; the entries past the text colours are never drawn.
+  for (const con::Rgb& colour : con::kPalette) {
     b.u8(colour.blue);
     b.u8(colour.green);
     b.u8(colour.red);
     b.u8(0);
   }
-  b.zeros((kPaletteEntries - std::size(kTextColours)) * 4);
+  b.zeros((kPaletteEntries - con::kPalette.size()) * 4);
   return b;
 }
 
@@ -104,8 +99,8 @@ constexpr uint16_t kBitsPerSample = 8;
 constexpr uint16_t kBlockAlign = kChannels * kBitsPerSample / 8;
 constexpr uint32_t kByteRate = kSampleRate * kBlockAlign;
 constexpr uint32_t kFormatChunkSize = 16;
-constexpr uint32_t kSoundHeaderSize = 64;
-constexpr uint32_t kSoundDataSize = 3682;  // 2,115 samples and 1,567 of silence
+constexpr uint32_t kSoundHeaderSize = sound::kHeaderBytes;
+constexpr uint32_t kSoundDataSize = sound::kDataBytes;
 constexpr uint32_t kChunkHeaderSize = 8;
 constexpr uint32_t kRiffPreamble = 12;  // "RIFF", its length, "WAVE"
 constexpr uint32_t kPaddingChunkSize =

@@ -10,14 +10,13 @@ constexpr int kStartRow = 10;
 constexpr int kTitleColumn = 10;
 constexpr int kTitleRow = 8;
 
-constexpr int kYellow = 14;
-constexpr int kBlack = 0;
-constexpr int kFirstPenColour = 1;
-constexpr int kLastPenColour = 15;
+constexpr int kFirstPenColour = con::kBlue;
+constexpr int kLastPenColour = con::kWhite;
 
-constexpr uint8_t kSquare = 254;       // cursor painting
-constexpr uint8_t kMediumShade = 177;  // cursor erasing, or moving with the eraser on
-constexpr uint8_t kLightShade = 176;   // cursor moving
+constexpr uint8_t kCanvasCell = con::kFullBlock;  // how every canvas cell is shown
+constexpr uint8_t kPaintingCursor = con::kSquare;
+constexpr uint8_t kErasingCursor = con::kMediumShade;  // also moving with the eraser on
+constexpr uint8_t kMovingCursor = con::kLightShade;
 
 constexpr uint8_t kKeyPen = '0';
 constexpr uint8_t kKeyColour = 's';
@@ -25,8 +24,7 @@ constexpr uint8_t kKeyEraser = con::kKeySpace;
 
 void put_cell(int colour, int column, int row, uint8_t glyph) {
   con::set_text_color(colour);
-  con::goto_xy(column, row);
-  con::write_char(glyph);
+  con::write_at(column, row, glyph);
 }
 
 int16_t toggled(int16_t flag) {
@@ -37,9 +35,8 @@ int16_t toggled(int16_t flag) {
 
 void show_title(DrawState& d) {
   con::clear_screen();
-  con::set_text_color(kWhite);
-  con::goto_xy(kTitleColumn, kTitleRow);
-  con::write_text(con::cp852("RAJZOLÓ PROGRAM"));
+  con::set_text_color(con::kWhite);
+  con::write_at(kTitleColumn, kTitleRow, "RAJZOLÓ PROGRAM"_cp852);
   con::read_key();  // any key goes on; an extended key leaves its scan code for the editor
   new_picture(d);
 }
@@ -49,18 +46,18 @@ void fill_canvas(DrawState& d, uint8_t value) {
 }
 
 void reset_pen(DrawState& d) {
-  put_cell(kWhite, kStartColumn, kStartRow, kFullBlock);
+  put_cell(con::kWhite, kStartColumn, kStartRow, kCanvasCell);
   d.cursor_column = d.previous_column = kStartColumn;
   d.cursor_row = d.previous_row = kStartRow;
   d.eraser_on = 0;
-  d.pen_colour = kWhite;
+  d.pen_colour = con::kWhite;
   d.pen_lifted = 0;
 }
 
 void draw_canvas(const DrawState& d) {
   for (int column = 1; column <= kCanvasColumns; ++column) {
     for (int row = 1; row <= kCanvasRows; ++row) {
-      put_cell(d.canvas.at(column, row), column, row, kFullBlock);
+      put_cell(d.canvas.at(column, row), column, row, kCanvasCell);
     }
   }
 }
@@ -98,20 +95,20 @@ void draw_step(DrawState& d) {
   const bool pen_down = d.pen_lifted == 0;
   const bool erasing = d.eraser_on == 1;
   const int left_colour =
-      pen_down && erasing ? kBlack : d.canvas.at(d.previous_column, d.previous_row);
-  put_cell(left_colour, d.previous_column, d.previous_row, kFullBlock);
+      pen_down && erasing ? int{con::kBlack} : d.canvas.at(d.previous_column, d.previous_row);
+  put_cell(left_colour, d.previous_column, d.previous_row, kCanvasCell);
 
   uint8_t& under_cursor = d.canvas.at(d.cursor_column, d.cursor_row);
   if (pen_down && !erasing) {
-    put_cell(d.pen_colour, d.cursor_column, d.cursor_row, kSquare);
+    put_cell(d.pen_colour, d.cursor_column, d.cursor_row, kPaintingCursor);
     under_cursor = static_cast<uint8_t>(d.pen_colour);
   } else if (pen_down) {
-    put_cell(kWhite, d.cursor_column, d.cursor_row, kMediumShade);
+    put_cell(con::kWhite, d.cursor_column, d.cursor_row, kErasingCursor);
     under_cursor = kEmptyCell;
   } else if (!erasing) {
-    put_cell(d.pen_colour, d.cursor_column, d.cursor_row, kLightShade);
+    put_cell(d.pen_colour, d.cursor_column, d.cursor_row, kMovingCursor);
   } else {
-    put_cell(kYellow, d.cursor_column, d.cursor_row, kMediumShade);
+    put_cell(con::kYellow, d.cursor_column, d.cursor_row, kErasingCursor);
   }
   d.previous_column = d.cursor_column;
   d.previous_row = d.cursor_row;

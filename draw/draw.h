@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp852.h"
 #include "console/files.h"
 
 namespace draw {
 
+using namespace con::literals;
+
 constexpr int kCanvasColumns = 80;
 constexpr int kCanvasRows = 24;
 constexpr int kCanvasCells = kCanvasColumns * kCanvasRows;  // also the bytes of a picture file
-
-constexpr int kWhite = 15;           // the menus' text, the pen's first colour
-constexpr uint8_t kFullBlock = 219;  // how every canvas cell is shown
 
 constexpr uint8_t kEmptyCell = 0;
 constexpr uint8_t kEndFrameCell = 255;  // every cell of a film's end frame
@@ -63,8 +63,10 @@ void draw_step(DrawState& d);
 void resume_editing(DrawState& d);
 
 // Picture files and the main menu.
-constexpr std::string_view kWritePrompt = "Adja meg az írandó file nevét kiterjesztéssel együtt:";
-constexpr std::string_view kReadPrompt = "Adja meg az olvasandó file nevét kiterjesztéssel együtt:";
+constexpr std::string_view kWritePrompt =
+    "Adja meg az írandó file nevét kiterjesztéssel együtt:"_cp852;
+constexpr std::string_view kReadPrompt =
+    "Adja meg az olvasandó file nevét kiterjesztéssel együtt:"_cp852;
 void ask_file_name(DrawState& d, std::string_view prompt);
 void write_canvas(DrawState& d);
 void read_canvas(DrawState& d);

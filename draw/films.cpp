@@ -11,26 +11,25 @@ constexpr int kMenuRow = 10;
 constexpr int kPauseSteps = 3;
 constexpr int kPauseStepMs = 100;
 
-constexpr const char* kFilmMenuItems[] = {
-    "1: FILM VETÍTÉSE",
-    "2: ÚJ FILM KÉSZÍTÉSE",
-    "3: RÉGI FILM JAVÍTÁSA",
-    "4: KILÉPÉS",
+constexpr std::string_view kFilmMenuItems[] = {
+    "1: FILM VETÍTÉSE"_cp852,
+    "2: ÚJ FILM KÉSZÍTÉSE"_cp852,
+    "3: RÉGI FILM JAVÍTÁSA"_cp852,
+    "4: KILÉPÉS"_cp852,
 };
-constexpr const char* kFrameMenuItems[] = {
-    "1: FILMKOCKA MENTÉSE, KÖVETKEZŐ KOCKA",
-    "2: FILMKOCKÁT ÚJRA",
-    "3: BEFEJEZÉS",
+constexpr std::string_view kFrameMenuItems[] = {
+    "1: FILMKOCKA MENTÉSE, KÖVETKEZŐ KOCKA"_cp852,
+    "2: FILMKOCKÁT ÚJRA"_cp852,
+    "3: BEFEJEZÉS"_cp852,
 };
 
 template <size_t N>
-void show_menu(const char* const (&items)[N]) {
+void show_menu(const std::string_view (&items)[N]) {
   con::clear_screen();
-  con::set_text_color(kWhite);
+  con::set_text_color(con::kWhite);
   int row = kMenuRow;
-  for (const char* item : items) {
-    con::goto_xy(kMenuColumn, row++);
-    con::write_text(con::cp852(item));
+  for (std::string_view item : items) {
+    con::write_at(kMenuColumn, row++, item);
   }
 }
 

@@ -11,10 +11,10 @@ constexpr int kMenuHeadingColumn = 10;
 constexpr int kMenuHeadingRow = 10;
 constexpr int kMenuItemColumn = 12;
 
-constexpr const char* kMainMenuHeading = "NYOMJA MEG A VÁLASZÁNAK MEGFELELŐ SZÁMOT!";
-constexpr const char* kMainMenuItems[] = {
-    "1: KÉP MENTÉSE", "2: KÉP ELŐHÍVÁSA",   "3: ÚJ KÉP",
-    "4: KILÉPÉS",     "5: VISSZA A KÉPHEZ", "6: FILM VETÍTÉSE ,KÉSZÍTÉSE",
+constexpr std::string_view kMainMenuHeading = "NYOMJA MEG A VÁLASZÁNAK MEGFELELŐ SZÁMOT!"_cp852;
+constexpr std::string_view kMainMenuItems[] = {
+    "1: KÉP MENTÉSE"_cp852, "2: KÉP ELŐHÍVÁSA"_cp852,   "3: ÚJ KÉP"_cp852,
+    "4: KILÉPÉS"_cp852,     "5: VISSZA A KÉPHEZ"_cp852, "6: FILM VETÍTÉSE ,KÉSZÍTÉSE"_cp852,
 };
 
 }  // namespace
@@ -27,10 +27,8 @@ void read_choice(DrawState& d, uint8_t first, uint8_t last) {
 
 void ask_file_name(DrawState& d, std::string_view prompt) {
   con::clear_screen();
-  con::goto_xy(kPromptColumn, kPromptRow);
-  con::write_text(con::cp852(prompt));
-  con::goto_xy(kPromptColumn, kPromptRow + 1);
-  con::write_text(">>");
+  con::write_at(kPromptColumn, kPromptRow, prompt);
+  con::write_at(kPromptColumn, kPromptRow + 1, ">>");
   d.file_name = con::read_line();
   con::assign_file(d.drawing_file, d.file_name);
 }
@@ -45,13 +43,11 @@ void read_canvas(DrawState& d) {
 
 void main_menu(DrawState& d) {
   con::clear_screen();
-  con::set_text_color(kWhite);
-  con::goto_xy(kMenuHeadingColumn, kMenuHeadingRow);
-  con::write_text(con::cp852(kMainMenuHeading));
+  con::set_text_color(con::kWhite);
+  con::write_at(kMenuHeadingColumn, kMenuHeadingRow, kMainMenuHeading);
   int row = kMenuHeadingRow + 1;
-  for (const char* item : kMainMenuItems) {
-    con::goto_xy(kMenuItemColumn, row++);
-    con::write_text(con::cp852(item));
+  for (std::string_view item : kMainMenuItems) {
+    con::write_at(kMenuItemColumn, row++, item);
   }
   read_choice(d, '1', '6');
   switch (d.last_key) {

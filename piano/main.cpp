@@ -1,6 +1,27 @@
+#include "console/command_line.h"
 #include "console/run.h"
 #include "piano/piano.h"
 
-int main() {
+namespace {
+
+constexpr std::string_view kHelp =
+    R"(Zongora: az 1–8 billentyűk egy oktávot szólaltatnak meg, dótól a felső dóig.
+The keys 1 to 8 play one octave.
+
+Billentyűk: 1–8 egy-egy hang; 9 a menü: 1 új hanghossz ezredmásodpercben
+(31–999), 2 kilépés, 3 vissza.
+
+Környezet / environment:
+  SPEAKER_WAV=fájl  a hang a hangeszköz helyett ebbe a WAV fájlba kerül
+Kilépési kód / exit status:
+  0 kilépés, 1 nincs terminál, 2 hibás argumentum, 106 a hanghossz nem szám,
+  255 Ctrl-C
+Bővebben / more: man 6 piano
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto answered = con::answer_command_line(argc, argv, "piano", kHelp)) return *answered;
   return con::run_screen_program("piano", piano::piano_main);
 }

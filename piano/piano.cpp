@@ -11,12 +11,10 @@
 #include "console/files.h"
 
 namespace piano {
-namespace {
 
-constexpr int kLightGrey = 7;
-constexpr int kLightGreen = 10;
-constexpr int kLightRed = 12;
-constexpr int kBlinkingLightGrey = 23;
+using namespace con::literals;
+
+namespace {
 
 constexpr int16_t kStartNoteLength = 500;  // ms
 constexpr int16_t kNoteLengthAbove = 30;   // a new note length lies strictly between these
@@ -45,14 +43,14 @@ struct Note {
 };
 
 constexpr std::array<Note, 8> note_table{{
-    {'1', "DÓ", 261, 10},
-    {'2', "RÉ", 296, 13},
-    {'3', "MÍ", 333, 16},
-    {'4', "FÁ", 352, 19},
-    {'5', "SZÓ", 396, 22},
-    {'6', "LÁ", 440, 26},
-    {'7', "TI", 498, 29},
-    {'8', "DÓ'", 523, 32},
+    {'1', "DÓ"_cp852, 261, 10},
+    {'2', "RÉ"_cp852, 296, 13},
+    {'3', "MÍ"_cp852, 333, 16},
+    {'4', "FÁ"_cp852, 352, 19},
+    {'5', "SZÓ"_cp852, 396, 22},
+    {'6', "LÁ"_cp852, 440, 26},
+    {'7', "TI"_cp852, 498, 29},
+    {'8', "DÓ'"_cp852, 523, 32},
 }};
 
 struct PianoState {
@@ -61,11 +59,6 @@ struct PianoState {
   uint16_t loop_count = 0;
   uint8_t key = 0;
 };
-
-void write_at(int column, int row, std::string_view utf8) {
-  con::goto_xy(column, row);
-  con::write_text(con::cp852(utf8));
-}
 
 const Note* find_note(uint8_t key) {
   for (const Note& note : note_table) {
@@ -76,21 +69,21 @@ const Note* find_note(uint8_t key) {
 
 void draw_title_screen() {
   con::clear_screen();
-  con::set_text_color(kLightGreen);
-  write_at(25, 10, "ZENÉLŐ PROGRAM");
-  con::set_text_color(kLightRed);
-  write_at(10, 15, "gombok:1,2,3,4,5,6,7,8    ,beállítások,kilépés:9");
+  con::set_text_color(con::kLightGreen);
+  con::write_at(25, 10, "ZENÉLŐ PROGRAM"_cp852);
+  con::set_text_color(con::kLightRed);
+  con::write_at(10, 15, "gombok:1,2,3,4,5,6,7,8    ,beállítások,kilépés:9"_cp852);
 }
 
 void play_note(const PianoState& state, uint8_t key) {
-  con::set_text_color(kLightGrey);
+  con::set_text_color(con::kLightGrey);
   if (const Note* note = find_note(key)) {
     con::tone_on(note->hz);
-    write_at(note->column, kNoteRow, note->syllable);
+    con::write_at(note->column, kNoteRow, note->syllable);
   }
   con::delay_ms(state.note_length);
   con::tone_off();
-  write_at(kNoteRowColumn, kNoteRow, std::string(kNoteRowWidth, ' '));
+  con::write_at(kNoteRowColumn, kNoteRow, std::string(kNoteRowWidth, ' '));
 }
 
 uint8_t read_menu_choice() {
@@ -102,20 +95,20 @@ uint8_t read_menu_choice() {
 
 void ask_note_length(PianoState& state) {
   con::clear_screen();
-  write_at(10, 10, "Mekkora legyen a késleltetési idő? 30<x<1000");
+  con::write_at(10, 10, "Mekkora legyen a késleltetési idő? 30<x<1000"_cp852);
   con::goto_xy(10, 12);
   int16_t typed = con::read_int();
   if (typed > kNoteLengthAbove && typed < kNoteLengthBelow) state.note_length = typed;
 }
 
 void settings_menu(PianoState& state) {
-  con::set_text_color(kLightGrey);
+  con::set_text_color(con::kLightGrey);
   con::clear_screen();
-  write_at(10, 10, "Melyiket választod ?");
-  write_at(10, 11, "Nyomj megegy gombot..");
-  write_at(13, 13, "1:  beállítás");
-  write_at(13, 14, "2:  kilépés");
-  write_at(13, 15, "3:  vissza(mégse)");
+  con::write_at(10, 10, "Melyiket választod ?"_cp852);
+  con::write_at(10, 11, "Nyomj megegy gombot.."_cp852);
+  con::write_at(13, 13, "1:  beállítás"_cp852);
+  con::write_at(13, 14, "2:  kilépés"_cp852);
+  con::write_at(13, 15, "3:  vissza(mégse)"_cp852);
   uint8_t choice = read_menu_choice();
   if (choice == '2') {
     con::tone_off();
@@ -127,13 +120,13 @@ void settings_menu(PianoState& state) {
 }
 
 void blank_warning() {
-  write_at(kWarningColumn, kWarningRow, std::string(kWarningWidth, ' '));
+  con::write_at(kWarningColumn, kWarningRow, std::string(kWarningWidth, ' '));
 }
 
 void show_warning() {
   con::goto_xy(kWarningColumn, kWarningRow);
-  con::set_text_color(kBlinkingLightGrey);
-  con::write_text(con::cp852("Héééééééj!!"));
+  con::set_text_color(con::kLightGrey + con::kBlink);
+  con::write_text("Héééééééj!!"_cp852);
 }
 
 void key_loop_pass(PianoState& state) {

@@ -22,22 +22,17 @@ constexpr int kBytesOnPrintedLine = 76;
 constexpr int16_t kLineStart = 1;
 constexpr int16_t kPastLineEnd = kLineStart + kBytesOnPrintedLine;
 
-void write_at(int column, int row, std::string_view utf8) {
-  goto_xy(column, row);
-  write_text(cp852(utf8));
-}
-
 void show_title() {
   clear_screen();
-  write_at(kTitleColumn, kTitleRow, "Nyomtató program");
-  write_at(kDateColumn, kDateRow, "2003.I.");
+  write_at(kTitleColumn, kTitleRow, "Nyomtató program"_cp852);
+  write_at(kDateColumn, kDateRow, "2003.I."_cp852);
   flush_keys();
   read_key();
 }
 
 void ask_file_path(PrintfileState& state) {
   clear_screen();
-  write_at(kMessageColumn, kMessageRow, "Írja be a file teljes elérési útvonalát");
+  write_at(kMessageColumn, kMessageRow, "Írja be a file teljes elérési útvonalát"_cp852);
   goto_xy(kMessageColumn, kInputRow);
   state.file_path = read_line();
 }
@@ -51,26 +46,26 @@ bool open_printed_file(PrintfileState& state) {
   set_io_checks(true);
   if (result == 0) return true;
   clear_screen();
-  write_at(kMessageColumn, kMessageRow, "A file nem létezik");
+  write_at(kMessageColumn, kMessageRow, "A file nem létezik"_cp852);
   read_key();
   return false;
 }
 
 void ask_for_paper() {
   clear_screen();
-  write_at(kMessageColumn, kInputRow, "Tegye be a lapot,és nyomjon ENTER-t");
+  write_at(kMessageColumn, kInputRow, "Tegye be a lapot,és nyomjon ENTER-t"_cp852);
   read_key();
 }
 
 void show_loading() {
   clear_screen();
-  write_at(kMessageColumn, kMessageRow, "A file betöltése a nyomtatóba.");
+  write_at(kMessageColumn, kMessageRow, "A file betöltése a nyomtatóba."_cp852);
 }
 
 void next_file_menu(PrintfileState& state) {
   clear_screen();
-  write_at(kMessageColumn, kMessageRow, "1:    A következő file nyomtatása.");
-  write_at(kMessageColumn, kMessageRow + 1, "2:    kilépés");
+  write_at(kMessageColumn, kMessageRow, "1:    A következő file nyomtatása."_cp852);
+  write_at(kMessageColumn, kMessageRow + 1, "2:    kilépés"_cp852);
   do {
     state.menu_key = read_key();
   } while (state.menu_key != kNextFileKey && state.menu_key != kExitKey);

@@ -3,6 +3,9 @@
 #include "shooter/shooter.h"
 
 namespace shooter {
+
+using namespace con::literals;
+
 namespace {
 
 constexpr int16_t kCannonStartColumn = 30;
@@ -41,14 +44,12 @@ void move_cannon(const GameState& game, int16_t& cannon_column, int step, int be
 
 // Holds the pass until any key, which is dropped.
 void pause_game() {
-  con::set_text_color(kBlinkingLightGrey);
-  con::goto_xy(kPauseColumn, kPauseRow);
-  con::write_text(con::cp852("SZÜNET / PAUSE"));
-  con::set_text_color(kWhite);
-  con::goto_xy(kPauseSlashColumn, kPauseRow);
-  con::write_char('/');
+  con::set_text_color(con::kLightGrey + con::kBlink);
+  con::write_at(kPauseColumn, kPauseRow, "SZÜNET / PAUSE"_cp852);
+  con::set_text_color(con::kWhite);
+  con::write_at(kPauseSlashColumn, kPauseRow, '/');
   con::read_key();
-  con::set_text_color(kBlack);
+  con::set_text_color(con::kBlack);
   con::goto_xy(kPauseColumn, kPauseRow);
   for (int cell = 0; cell < kPauseBlankCells; ++cell) con::write_char(' ');
 }
@@ -93,7 +94,7 @@ void play_round(GameState& game) {
       }
     }
     if (game.round_state == RoundState::game_over) return;
-    con::set_text_color(kWhite);
+    con::set_text_color(con::kWhite);
     refill_ammo(ammo, refill_ticks);
     draw_ammo(ammo);
 

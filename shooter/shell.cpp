@@ -6,6 +6,9 @@
 #include "shooter/shooter.h"
 
 namespace shooter {
+
+using namespace con::literals;
+
 namespace {
 
 constexpr int kPromptColumn = 10;
@@ -22,28 +25,25 @@ constexpr int kMarkerRight = 40;
 
 constexpr int kMessageColumn = 10;
 constexpr int kMessageRow = 10;
-constexpr int kMode40Columns = 1;
-constexpr int kMode80Columns = 3;
 constexpr int kVictoryFrames = 15;
 constexpr int kVictoryFrameMs = 500;
 
 // The item's text stands one row below the top of its marker.
-void write_item(int16_t marker_row, std::string_view utf8) {
-  con::goto_xy(kItemColumn, marker_row + 1);
-  con::write_text(con::cp852(utf8));
+void write_item(int16_t marker_row, std::string_view text) {
+  con::write_at(kItemColumn, marker_row + 1, text);
 }
 
 void draw_menu() {
   con::clear_screen();
-  con::set_text_color(kRed);
-  con::set_text_background(kBlack);
-  con::goto_xy(kPromptColumn, kPromptRow);
-  con::write_text(con::cp852("Válasszon a \"TAB\" billentyűvel és nyomjon ENTER-t"));
-  con::set_text_color(kYellow);
-  write_item(kRecordsMarker, "REKORDOK");
-  write_item(kNewGameMarker, "ÚJ JÁTÉK");
-  write_item(kExitMarker, "KILÉPÉS");
-  write_item(kFileMarker, "FILE");
+  con::set_text_color(con::kRed);
+  con::set_text_background(con::kBlack);
+  con::write_at(kPromptColumn, kPromptRow,
+                "Válasszon a \"TAB\" billentyűvel és nyomjon ENTER-t"_cp852);
+  con::set_text_color(con::kYellow);
+  write_item(kRecordsMarker, "REKORDOK"_cp852);
+  write_item(kNewGameMarker, "ÚJ JÁTÉK"_cp852);
+  write_item(kExitMarker, "KILÉPÉS"_cp852);
+  write_item(kFileMarker, "FILE"_cp852);
 }
 
 int16_t next_marker_row(int16_t row) {
@@ -69,26 +69,23 @@ int16_t choose_menu_item() {
 
 void fill_marker_frame(int16_t top_row, uint8_t code) {
   for (int column = kMarkerLeft; column <= kMarkerRight; ++column) {
-    con::goto_xy(column, top_row);
-    con::write_char(code);
-    con::goto_xy(column, top_row + 2);
-    con::write_char(code);
+    con::write_at(column, top_row, code);
+    con::write_at(column, top_row + 2, code);
   }
   for (int column : {kMarkerLeft, kMarkerRight}) {
-    con::goto_xy(column, top_row + 1);
-    con::write_char(code);
+    con::write_at(column, top_row + 1, code);
   }
 }
 
 void clear_to_white_on_black() {
-  con::set_text_color(kWhite);
-  con::set_text_background(kBlack);
+  con::set_text_color(con::kWhite);
+  con::set_text_background(con::kBlack);
   con::clear_screen();
 }
 
 void write_cheer(int colour) {
   con::set_text_color(colour);
-  con::write_text(con::cp852("HURRÁ"));
+  con::write_text("HURRÁ"_cp852);
 }
 
 }  // namespace
@@ -109,11 +106,11 @@ void shooter_main() {
 }
 
 void draw_menu_marker(int16_t previous_row, int16_t row) {
-  con::set_text_color(kBlack);
+  con::set_text_color(con::kBlack);
   fill_marker_frame(previous_row, ' ');
-  con::set_text_color(kGreen);
-  fill_marker_frame(row, kBlock);
-  con::set_text_color(kWhite);
+  con::set_text_color(con::kGreen);
+  fill_marker_frame(row, con::kFullBlock);
+  con::set_text_color(con::kWhite);
 }
 
 void play_game(GameState& game) {
@@ -135,27 +132,26 @@ void play_game(GameState& game) {
 }
 
 void show_victory() {
-  con::set_text_mode(kMode40Columns);
+  con::set_text_mode(con::kMode40Columns);
   for (int frame = 1; frame <= kVictoryFrames; ++frame) {
     con::set_text_background(frame);
-    con::set_text_color(kGreen);
+    con::set_text_color(con::kGreen);
     con::clear_screen();
-    con::set_text_background(kBlack);
+    con::set_text_background(con::kBlack);
     con::goto_xy(kMessageColumn, kMessageRow);
-    write_cheer(kGreen);
-    write_cheer(kYellow);
-    write_cheer(kRed);
+    write_cheer(con::kGreen);
+    write_cheer(con::kYellow);
+    write_cheer(con::kRed);
     con::delay_ms(kVictoryFrameMs);
     if (frame == 1) tune_victory();
   }
-  con::set_text_mode(kMode80Columns);
+  con::set_text_mode(con::kMode80Columns);
 }
 
 void show_defeat() {
   con::clear_screen();
-  con::set_text_color(kWhite);
-  con::goto_xy(kMessageColumn, kMessageRow);
-  con::write_text(con::cp852("SAJNOS ELVESZTETTE A JÁTÉKOT"));
+  con::set_text_color(con::kWhite);
+  con::write_at(kMessageColumn, kMessageRow, "SAJNOS ELVESZTETTE A JÁTÉKOT"_cp852);
   tune_defeat();
 }
 

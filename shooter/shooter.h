@@ -28,16 +28,6 @@ struct GameState {
 
 constexpr int16_t kLastLevel = 6;
 
-// Text colours of the PC palette that the game uses.
-constexpr int kBlack = 0;
-constexpr int kGreen = 2;
-constexpr int kRed = 4;
-constexpr int kBrown = 6;
-constexpr int kWhite = 15;
-constexpr int kYellow = 14;
-constexpr int kBlinkingLightGrey = 23;
-
-constexpr uint8_t kBlock = 219;  // █
 constexpr int16_t kRightward = 0;
 constexpr int16_t kLeftward = 1;
 

@@ -19,12 +19,12 @@ struct Level {
 };
 
 constexpr std::array<Level, kLastLevel> kLevels{{
-    {kYellow, Shape::ring, false, 500, 5},
-    {kRed, Shape::block, false, 2000, -100},
-    {kBrown, Shape::cell, false, 300, 100},
-    {kYellow, Shape::ring, true, 0, 300},
-    {kWhite, Shape::block, true, 3000, -150},
-    {kGreen, Shape::cell, true, 3000, -40},
+    {con::kYellow, Shape::ring, false, 500, 5},
+    {con::kRed, Shape::block, false, 2000, -100},
+    {con::kBrown, Shape::cell, false, 300, 100},
+    {con::kYellow, Shape::ring, true, 0, 300},
+    {con::kWhite, Shape::block, true, 3000, -150},
+    {con::kGreen, Shape::cell, true, 3000, -40},
 }};
 
 constexpr int kTargetTopRow = 3;
@@ -59,14 +59,9 @@ const Level& level_of(const GameState& game) {
   return kLevels[game.level - 1];
 }
 
-void write_at(int column, int row, uint8_t code) {
-  con::goto_xy(column, row);
-  con::write_char(code);
-}
-
 void blank_rows(int first_row, int last_row) {
   for (int row = first_row; row <= last_row; ++row) {
-    for (int column = kFieldLeft; column <= kFieldRight; ++column) write_at(column, row, ' ');
+    for (int column = kFieldLeft; column <= kFieldRight; ++column) con::write_at(column, row, ' ');
   }
 }
 
@@ -74,19 +69,19 @@ void draw_shape(Shape shape, int t) {
   switch (shape) {
     case Shape::ring:
       for (int column = t - 1; column <= t + 1; ++column) {
-        write_at(column, kTargetTopRow, kBlock);
-        write_at(column, kTargetBottomRow, kBlock);
+        con::write_at(column, kTargetTopRow, con::kFullBlock);
+        con::write_at(column, kTargetBottomRow, con::kFullBlock);
       }
-      write_at(t - 1, kTargetMiddleRow, kBlock);
-      write_at(t + 1, kTargetMiddleRow, kBlock);
+      con::write_at(t - 1, kTargetMiddleRow, con::kFullBlock);
+      con::write_at(t + 1, kTargetMiddleRow, con::kFullBlock);
       break;
     case Shape::block:
       for (int column : {t, t + 1}) {
-        write_at(column, kTargetTopRow, kBlock);
-        write_at(column, kTargetMiddleRow, kBlock);
+        con::write_at(column, kTargetTopRow, con::kFullBlock);
+        con::write_at(column, kTargetMiddleRow, con::kFullBlock);
       }
       break;
-    case Shape::cell: write_at(t, kTargetTopRow, kBlock); break;
+    case Shape::cell: con::write_at(t, kTargetTopRow, con::kFullBlock); break;
   }
 }
 
@@ -101,24 +96,24 @@ bool shape_covers(Shape shape, int t, int column) {
 }
 
 void drop_bomb(const GameState& game, int t) {
-  con::set_text_color(kWhite);
+  con::set_text_color(con::kWhite);
   for (int r = kBombFirstRow; r <= kBombLastRow; ++r) {
-    write_at(t, r, kBlock);
+    con::write_at(t, r, con::kFullBlock);
     con::tone_on(kWhistleTop - kWhistleFall * game.level * r);
     con::delay_ms(kFlightStepMs);
-    write_at(t, r, ' ');
+    con::write_at(t, r, ' ');
   }
   con::tone_off();
 }
 
 void destroy_cannon(GameState& game, int k) {
   game.round_state = RoundState::game_over;
-  con::set_text_color(kRed);
+  con::set_text_color(con::kRed);
   blank_rows(kCannonBaseRow, kCannonBaseRow);
   blank_rows(kCannonBarrelRow, kCannonBarrelRow);
   for (int column : {k - 1, k + 1}) {
-    write_at(column, kFragmentTopRow, kBlock);
-    write_at(column, kCannonBaseRow, kBlock);
+    con::write_at(column, kFragmentTopRow, con::kFullBlock);
+    con::write_at(column, kCannonBaseRow, con::kFullBlock);
   }
   for (int f = kCrashSteps; f >= 1; --f) {
     con::tone_on(f + con::random_below(kCrashSpread));
@@ -130,11 +125,11 @@ void destroy_cannon(GameState& game, int k) {
 
 void explode_target(const GameState& game) {
   blank_rows(kTargetTopRow, kTargetBottomRow);
-  con::set_text_color(kRed);
+  con::set_text_color(con::kRed);
   const int n = game.target_column;  // where the target was about to move
   for (int column : {n - 1, n + 1}) {
-    write_at(column, kTargetTopRow, kBlock);
-    write_at(column, kTargetBottomRow, kBlock);
+    con::write_at(column, kTargetTopRow, con::kFullBlock);
+    con::write_at(column, kTargetBottomRow, con::kFullBlock);
   }
   // A draw of 18 Hz or less leaves the previous tone sounding.
   for (int step = 0; step < kExplosionSteps; ++step) {
@@ -152,7 +147,7 @@ void step_target(GameState& game, int16_t cannon_column) {
   con::set_text_color(level.colour);
   const int old_t = game.target_drawn_column;
   for (int row = kTargetTopRow; row <= kTargetBottomRow; ++row) {
-    for (int column = old_t - 1; column <= old_t + 1; ++column) write_at(column, row, ' ');
+    for (int column = old_t - 1; column <= old_t + 1; ++column) con::write_at(column, row, ' ');
   }
   game.target_drawn_column = game.target_column;
   const int t = game.target_drawn_column;
@@ -173,13 +168,13 @@ void fire_shot(GameState& game, int16_t cannon_column, int16_t& ammo) {
   if (ammo <= 0) return;
   const Level& level = level_of(game);
   const int k = cannon_column;
-  con::set_text_color(kWhite);
+  con::set_text_color(con::kWhite);
   --ammo;
   for (int r = kShotFirstRow; r >= kShotLastRow; --r) {
-    write_at(k, r, kBlock);
+    con::write_at(k, r, con::kFullBlock);
     con::tone_on(level.shot_tone_base + level.shot_tone_step * r);
     con::delay_ms(kFlightStepMs);
-    write_at(k, r, ' ');
+    con::write_at(k, r, ' ');
   }
   con::tone_off();
   if (!shape_covers(level.shape, game.target_drawn_column, k)) return;

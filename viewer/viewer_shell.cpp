@@ -1,4 +1,5 @@
 // The viewer's frame: title, main menu, display menu, file prompt, opening and the end.
+#include <initializer_list>
 #include <string_view>
 
 #include "console/console.h"
@@ -6,6 +7,9 @@
 #include "viewer/viewer.h"
 
 namespace viewer {
+
+using namespace con::literals;
+
 namespace {
 
 constexpr int kHeadingColumn = 10;
@@ -14,11 +18,6 @@ constexpr int kChoiceColumn = 12;
 constexpr int kFirstChoiceRow = 12;
 
 constexpr char kShowKey = '1';  // in the main menu; '2' prints
-
-void write_line_at(int column, int row, std::string_view utf8) {
-  con::goto_xy(column, row);
-  con::write_line(con::cp852(utf8));
-}
 
 // Reads keys into last_key until one of `choices` comes; every other key goes without a sign.
 void read_choice(Viewer& v, std::string_view choices) {
@@ -29,26 +28,33 @@ void read_choice(Viewer& v, std::string_view choices) {
 
 void show_title() {
   con::clear_screen();
-  write_line_at(kHeadingColumn, kHeadingRow, "FILE OLVASÓ PROGRAM ");
+  con::write_at(kHeadingColumn, kHeadingRow, "FILE OLVASÓ PROGRAM "_cp852);
+  con::write_line();
   con::flush_keys();
   con::read_key();
 }
 
+// A menu: its heading and, from two rows below, its choices, each as a line.
+void show_menu(std::string_view heading, std::initializer_list<std::string_view> choices) {
+  con::clear_screen();
+  con::write_at(kHeadingColumn, kHeadingRow, heading);
+  con::write_line();
+  int row = kFirstChoiceRow;
+  for (std::string_view choice : choices) {
+    con::write_at(kChoiceColumn, row++, choice);
+    con::write_line();
+  }
+}
+
 // Keys typed ahead are taken here: a second key typed at the title is the choice.
 void show_main_menu(Viewer& v) {
-  con::clear_screen();
-  write_line_at(kHeadingColumn, kHeadingRow, "Kérem válasszon!");
-  write_line_at(kChoiceColumn, kFirstChoiceRow, "1: MEGJELENÍTÉS");
-  write_line_at(kChoiceColumn, kFirstChoiceRow + 1, "2: NYOMTATÁS");
+  show_menu("Kérem válasszon!"_cp852, {"1: MEGJELENÍTÉS"_cp852, "2: NYOMTATÁS"_cp852});
   read_choice(v, {"12"});
 }
 
 void show_display_menu(Viewer& v) {
-  con::clear_screen();
-  write_line_at(kHeadingColumn, kHeadingRow, "Megjelenítés módja:");
-  write_line_at(kChoiceColumn, kFirstChoiceRow, "1: DECIMÁLIS");
-  write_line_at(kChoiceColumn, kFirstChoiceRow + 1, "2: HEXADECIMÁLIS");
-  write_line_at(kChoiceColumn, kFirstChoiceRow + 2, "3: KARAKTERES");
+  show_menu("Megjelenítés módja:"_cp852,
+            {"1: DECIMÁLIS"_cp852, "2: HEXADECIMÁLIS"_cp852, "3: KARAKTERES"_cp852});
   con::flush_keys();
   read_choice(v, {"123"});
   v.view_mode = static_cast<ViewMode>(v.last_key - '0');
@@ -57,7 +63,9 @@ void show_display_menu(Viewer& v) {
 // The typing starts at (1, 12), below the prompt and one empty line.
 void ask_file_path(Viewer& v) {
   con::clear_screen();
-  write_line_at(kHeadingColumn, kHeadingRow, "Adja meg a file nevét,és a teljes elérési útvonalát");
+  con::write_at(kHeadingColumn, kHeadingRow,
+                "Adja meg a file nevét,és a teljes elérési útvonalát"_cp852);
+  con::write_line();
   con::write_line();
   v.file_path = con::read_line();
 }

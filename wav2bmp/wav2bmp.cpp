@@ -6,19 +6,22 @@
 
 #include "console/console.h"
 #include "console/files.h"
-#include "wav2bmp/converter_steps.h"
-#include "wav2bmp/picture_layout.h"
+#include "converter/converter_steps.h"
+#include "converter/picture_layout.h"
+#include "converter/sound_layout.h"
 
 namespace wav2bmp {
+
+using namespace con::literals;
+
 namespace {
 
 using namespace picture;
 
-constexpr int kSoundHeaderSkip = 64;  // skipped before `pre_read` on top of it
-constexpr uint8_t kPaper = 14;        // background of the level rows: palette entry 14
 constexpr std::string_view kTemplateName = "ures.bmp";
 
 struct Plotter {
+  std::string_view data_folder;
   std::string source_name;
   std::string destination_name;
   int16_t pre_read = 0;
@@ -29,20 +32,22 @@ struct Plotter {
 };
 
 void ask_names(Plotter& p) {
-  converter::ask_file_names(".WAV file .BMP -vé alakítása", p.source_name, p.destination_name);
-  converter::say("írja be hány byte-ot olvasson előre! (előolvasás)");
+  converter::ask_file_names(".WAV file .BMP -vé alakítása"_cp852, p.source_name,
+                            p.destination_name);
+  converter::say("írja be hány byte-ot olvasson előre! (előolvasás)"_cp852);
   p.pre_read = con::read_int();
   con::write_line();
 }
 
 void copy_template(Plotter& p) {
-  converter::copy_template(p.template_file, kTemplateName, p.destination, p.destination_name,
-                           kHeaderBytes);
+  converter::copy_template(p.template_file, kTemplateName, p.data_folder, p.destination,
+                           p.destination_name, kHeaderBytes);
 }
 
 void skip_pre_read(Plotter& p) {
-  // The sum is taken in 16 bits: past 32767 it wraps negative and nothing is skipped.
-  const auto skip = static_cast<int16_t>(p.pre_read + kSoundHeaderSkip);
+  // The sound's header is skipped on top of `pre_read`, the sum taken in 16 bits: past 32767 it
+  // wraps negative and nothing is skipped.
+  const auto skip = static_cast<int16_t>(p.pre_read + sound::kHeaderBytes);
   for (int i = 0; i < skip; ++i) con::read_byte(p.source);
 }
 
@@ -76,8 +81,9 @@ void write_picture(Plotter& p) {
 
 }  // namespace
 
-void wav2bmp_main() {
+void wav2bmp_main(std::string_view data_folder) {
   Plotter p;
+  p.data_folder = data_folder;
   ask_names(p);
   copy_template(p);
   read_samples(p);

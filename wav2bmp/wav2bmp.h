@@ -2,8 +2,11 @@
 // template "ures.bmp".
 #pragma once
 
+#include <string_view>
+
 namespace wav2bmp {
 
-void wav2bmp_main();
+// The template is looked for in the current folder, then in `data_folder` ("" for none).
+void wav2bmp_main(std::string_view data_folder);
 
 }  // namespace wav2bmp

@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
 #include <string>
 
-#include "../wav2bmp/converter_fixture.h"
+#include "converter/converter_fixture.h"
+#include "support/dialogue.h"
 #include "support/pty_session.h"
 #include "wav2bmp/wav2bmp.h"
 
@@ -45,6 +44,14 @@ class HandPicture {
   std::string bytes_;
 };
 
+// Without a data folder: only the test's own directory holds templates.
+void convert_here() {
+  bmp2wav::bmp2wav_main("");
+}
+void plot_here() {
+  wav2bmp::wav2bmp_main("");
+}
+
 std::string answers(const std::string& source, const std::string& destination) {
   return source + "\n" + destination + "\n";
 }
@@ -60,20 +67,15 @@ TEST_F(Converter, PlottedSoundComesBackExactlyAndPlotsAgainTheSame) {
   write_file("eredeti.wav", sound_header + samples + kSilence);
 
   VirtualRun plot;
-  ASSERT_EQ(
-      plot.plain_streams().input("eredeti.wav\nkep.bmp\n0\n").run(wav2bmp::wav2bmp_main).exit_code,
-      0);
+  ASSERT_EQ(plot.plain_streams().input("eredeti.wav\nkep.bmp\n0\n").run(plot_here).exit_code, 0);
   VirtualRun convert;
-  RunResult r =
-      convert.plain_streams().input(answers("kep.bmp", "vissza.wav")).run(bmp2wav::bmp2wav_main);
+  RunResult r = convert.plain_streams().input(answers("kep.bmp", "vissza.wav")).run(convert_here);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(convert.output(), kPrompts + "\n" + kSearching + kWriting);
   EXPECT_EQ(read_file("vissza.wav"), sound_header + samples + kSilence);
 
   VirtualRun again;
-  ASSERT_EQ(
-      again.plain_streams().input("vissza.wav\nujra.bmp\n0\n").run(wav2bmp::wav2bmp_main).exit_code,
-      0);
+  ASSERT_EQ(again.plain_streams().input("vissza.wav\nujra.bmp\n0\n").run(plot_here).exit_code, 0);
   EXPECT_EQ(read_file("ujra.bmp"), read_file("kep.bmp"));
 }
 
@@ -92,8 +94,7 @@ TEST_F(Converter, HighestDotOfAColumnIsItsSampleAndNoDotGivesZero) {
   write_file("kep.bmp", picture.bytes());  // without the final separator row
 
   VirtualRun run;
-  RunResult r =
-      run.plain_streams().input(answers("kep.bmp", "hang.wav")).run(bmp2wav::bmp2wav_main);
+  RunResult r = run.plain_streams().input(answers("kep.bmp", "hang.wav")).run(convert_here);
 
   EXPECT_EQ(r.exit_code, 0);
   std::string samples(kSampleCount, '\0');
@@ -105,17 +106,10 @@ TEST_F(Converter, HighestDotOfAColumnIsItsSampleAndNoDotGivesZero) {
 }
 
 TEST_F(Converter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
-  const std::string header = read_file(std::string(TEXTSUITE_BIN_DIR) + "/ures.wav");
+  const std::string header = read_file(std::string(TEXTSUITE_DATA_DIR) + "/ures.wav");
   const std::string picture = HandPicture().bytes();
   const std::string asked = kPrompts + "\n" + kSearching;
-  struct Case {
-    const char* name;
-    std::function<void()> set_up;
-    std::string answers;
-    int code;
-    std::string said;                        // the output before the error line
-    std::optional<std::string> destination;  // nullopt: never created
-  } cases[] = {
+  const FailureCase cases[] = {
       {"no template", [] {}, answers("kep.bmp", "hang.wav"), 2, asked, std::nullopt},
       {"short template", [&] { write_file("ures.wav", header.substr(0, kHeader - 1)); },
        answers("kep.bmp", "hang.wav"), 100, asked + kWriting, header.substr(0, kHeader - 1)},
@@ -130,35 +124,25 @@ TEST_F(Converter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
       {"destination folder missing", [] { install_template("ures.wav"); },
        answers("kep.bmp", "nincs/hang.wav"), 3, asked + kWriting, std::nullopt},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove("ures.wav");
-    std::filesystem::remove("hang.wav");
-    write_file("kep.bmp", picture);
-    c.set_up();
-
-    VirtualRun run;
-    RunResult r = run.plain_streams().input(c.answers).run(bmp2wav::bmp2wav_main);
-
-    EXPECT_EQ(r.exit_code, c.code);
-    expect_stopped_after(run.output(), c.said, c.code);
-    if (c.destination) {
-      EXPECT_EQ(read_file("hang.wav"), *c.destination);
-    } else {
-      EXPECT_FALSE(exists("hang.wav"));
-    }
-  }
+  expect_failures(convert_here, {"ures.wav", "kep.bmp", picture, "hang.wav"}, cases);
 }
 
 // Bytes the host will not take are reported, not lost at the end of the run.
-TEST_F(Converter, FullDiskStopsWith101) {
+// The template's bytes fail before the source is opened: a missing source does not hide it.
+TEST_F(Converter, FullDiskStopsWith101Once) {
   install_template("ures.wav");
   write_file("kep.bmp", HandPicture().bytes());
-  VirtualRun run;
-  RunResult r =
-      run.plain_streams().input(answers("kep.bmp", "/dev/full")).run(bmp2wav::bmp2wav_main);
-  EXPECT_EQ(r.exit_code, 101);
-  EXPECT_NE(run.output().find("Runtime error 101 at "), std::string::npos);
+  for (const char* source : {"kep.bmp", "nincs.bmp"}) {
+    SCOPED_TRACE(source);
+    VirtualRun run;
+    RunResult r =
+        run.plain_streams().input(answers(source, "/dev/full")).run(convert_here);
+    EXPECT_EQ(r.exit_code, 101);
+    const std::string output = run.output();
+    EXPECT_NE(output.find("Runtime error 101 at 0000:00"), std::string::npos) << output;
+    EXPECT_EQ(output.find("0000:0000"), std::string::npos) << "the failing call is named";
+    EXPECT_EQ(output.find("Runtime error"), output.rfind("Runtime error")) << "once";
+  }
 }
 
 TEST_F(Converter, EmptyNamesReadThePictureFromStandardInputAndWriteTheSoundToOutput) {
@@ -166,7 +150,7 @@ TEST_F(Converter, EmptyNamesReadThePictureFromStandardInputAndWriteTheSoundToOut
   VirtualRun run;
   RunResult r = run.plain_streams()
                     .input(answers("", "") + HandPicture().dot(3, 77, 705).bytes())
-                    .run(bmp2wav::bmp2wav_main);
+                    .run(convert_here);
   EXPECT_EQ(r.exit_code, 0);
   std::string samples(kSampleCount, '\0');
   samples[kSampleCount - 1] = 77;
@@ -178,10 +162,7 @@ TEST_F(Converter, StandardSoundReaderOpensTheResult) {
   install_template("ures.wav");
   write_file("kep.bmp", HandPicture().dot(1, 255, 1).dot(2, 128, 2).bytes());
   VirtualRun run;
-  ASSERT_EQ(run.plain_streams()
-                .input(answers("kep.bmp", "hang.wav"))
-                .run(bmp2wav::bmp2wav_main)
-                .exit_code,
+  ASSERT_EQ(run.plain_streams().input(answers("kep.bmp", "hang.wav")).run(convert_here).exit_code,
             0);
 
   int status = run_python(R"(
@@ -207,12 +188,12 @@ TEST(Templates, DeclareTheLengthsOfTheFilesMadeOnThem) {
     for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[offset + i]);
     return value;
   };
-  std::string picture = read_file(std::string(TEXTSUITE_BIN_DIR) + "/ures.bmp");
+  std::string picture = read_file(std::string(TEXTSUITE_DATA_DIR) + "/ures.bmp");
   ASSERT_EQ(picture.size(), 1078u);
   EXPECT_EQ(picture.substr(0, 2), "BM");
   EXPECT_EQ(u32_at(picture, 2), kPictureSize);
   EXPECT_EQ(u32_at(picture, 10), 1078u);
-  std::string sound = read_file(std::string(TEXTSUITE_BIN_DIR) + "/ures.wav");
+  std::string sound = read_file(std::string(TEXTSUITE_DATA_DIR) + "/ures.wav");
   ASSERT_EQ(sound.size(), 64u);
   EXPECT_EQ(sound.substr(0, 4), "RIFF");
   EXPECT_EQ(u32_at(sound, 4), 3738u);
@@ -224,10 +205,8 @@ TEST_F(Converter, BuiltProgramTalksOnATerminal) {
   install_template("ures.wav");
   write_file("kép.bmp", HandPicture().bytes());
   con::testing::PtySession session(TEXTSUITE_BIN_DIR "/bmp2wav", {}, dir_);
-  ASSERT_TRUE(session.wait_for_text("Írja be a forrás file nevét!"));
-  session.send("kép.bmp\r");
-  ASSERT_TRUE(session.wait_for_text("Írja be a cél file nevét!"));
-  session.send("hang.wav\r");
+  ASSERT_TRUE(converse(session, {{"Írja be a forrás file nevét!", "kép.bmp\r"},
+                                 {"Írja be a cél file nevét!", "hang.wav\r"}}));
   EXPECT_EQ(session.wait_exit(), 0);
   EXPECT_TRUE(session.wait_for_text("writing destination file..."));
   EXPECT_EQ(read_file("hang.wav").size(), kSoundSize);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/tone.h"
-#include "support/pcm_analysis.h"
+#include "support/listening.h"
 #include "support/pty_session.h"
 #include "support/sound_server.h"
 
@@ -40,12 +40,12 @@ class Audio : public ::testing::Test {
   }
 
   // The sounds recorded once `count` of them have ended.
-  std::vector<Sound> sounds_until(SinkRecorder& recorder, size_t count) {
-    std::vector<Sound> sounds;
+  std::vector<HeardSound> sounds_until(SinkRecorder& recorder, size_t count) {
+    std::vector<HeardSound> sounds;
     eventually(
         [&] {
           std::vector<int16_t> pcm = recorder.samples();
-          sounds = sounds_in(pcm, kDropout);
+          sounds = heard_sounds(pcm, kDropout);
           return sounds.size() >= count && pcm.size() - sounds.back().end > kSilenceAfter;
         },
         10);
@@ -87,10 +87,10 @@ TEST_F(Audio, TheFirstToneAndTheFirstAfterALongSilenceAreHeardWhole) {
   demo.send("t");
   ASSERT_TRUE(demo.wait_for_text("KEY 116"));
 
-  std::vector<Sound> sounds = sounds_until(recorder, 2);
+  std::vector<HeardSound> sounds = sounds_until(recorder, 2);
   ASSERT_EQ(sounds.size(), 2u);
   std::vector<int16_t> pcm = recorder.samples();
-  for (const Sound& sound : sounds) {
+  for (const HeardSound& sound : sounds) {
     EXPECT_NEAR(sound.ms(), 200, 2);
     EXPECT_NEAR(pitch_of(pcm, sound), timer_pitch(440), 440 * 0.005);
   }
@@ -106,7 +106,7 @@ TEST_F(Audio, ARunOfNotesReachesTheSinkWithoutADropout) {
   demo.send("r");
   ASSERT_TRUE(demo.wait_for_text("KEY 114"));
 
-  std::vector<Sound> sounds = sounds_until(recorder, 20);
+  std::vector<HeardSound> sounds = sounds_until(recorder, 20);
   ASSERT_EQ(sounds.size(), 20u) << "a note broken up comes out as more";
   std::vector<int16_t> pcm = recorder.samples();
   for (size_t note = 0; note < sounds.size(); ++note) {

@@ -132,15 +132,16 @@ TEST(Console, BreakWritesCaretCAndStopsWith255) {
   run.at(100).ctrl_break();
   bool wrote_after = false;
   RunResult r = run.run([&] {
-    goto_xy(1, 3);
-    delay_ms(200);  // noticed not in the delay but at the next write
+    delay_ms(200);  // noticed not in the delay, nor at clearing or placing, but at the next write
+    clear_screen();
+    goto_xy(4, 22);
     write_text("more");
     wrote_after = true;
   });
   EXPECT_EQ(r.exit_code, 255);
   EXPECT_FALSE(wrote_after);
-  EXPECT_EQ(run.text_at(1, 3, 2), "^C");
-  EXPECT_EQ(run.screen().cursor_row(), 4);
+  EXPECT_EQ(run.text_at(4, 22, 2), "^C");
+  EXPECT_EQ(run.screen().cursor_row(), 23);
 }
 
 TEST(Console, LineEditorEchoesEditsAndEnds) {
@@ -153,7 +154,7 @@ TEST(Console, LineEditorEchoesEditsAndEnds) {
     first = read_line();
     second = read_line();
   });
-  EXPECT_EQ(first, cp852("abdé"));
+  EXPECT_EQ(first, "abdé"_cp852);
   EXPECT_EQ(second, "kept");
   EXPECT_EQ(run.text_at(10, 5, 6), "abdé  ");
   EXPECT_EQ(run.text_at(1, 6, 6), "kept  ");

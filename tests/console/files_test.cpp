@@ -1,6 +1,7 @@
 // Byte files, line input, the printer and the run-time error stop, on real host files.
 #include "console/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -36,7 +37,7 @@ RunResult open_with(void (*open)(ByteFile&), const std::string& name) {
   VirtualRun run;
   return run.plain_streams().run([] {
     ByteFile f;
-    assign_file(f, cp852(g_name));
+    assign_file(f, to_cp852(g_name));
     g_open(f);
   });
 }
@@ -61,19 +62,57 @@ TEST_F(Files, OpenErrorsFromRealSituations) {
   for (const Case& c : cases) EXPECT_EQ(open_with(c.open, c.name).exit_code, c.code) << c.name;
 }
 
-TEST_F(Files, ReadOnlyFileOpensForReading) {
-  write_file("locked", "A");
-  chmod("locked", 0444);
+// How reset_file opened the file: the descriptor's access mode, what was read, the exit code.
+struct ResetOutcome {
+  int access_mode = -1;
+  char first = 0;
+  int exit_code = -1;
+};
+
+// Resets "target", reads its first byte, then writes one byte over the second.
+ResetOutcome reset_read_and_write() {
+  static ResetOutcome got;
+  got = {};
   VirtualRun run;
-  static uint8_t got;
-  RunResult r = run.plain_streams().run([] {
-    ByteFile f;
-    assign_file(f, "locked");
-    reset_file(f);
-    got = read_byte(f);
-  });
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(got, 'A');
+  got.exit_code = run.plain_streams()
+                      .run([] {
+                        ByteFile f;
+                        assign_file(f, "target");
+                        reset_file(f);
+                        got.access_mode = fcntl(f.own.fd(), F_GETFL) & O_ACCMODE;
+                        got.first = static_cast<char>(read_byte(f));
+                        write_byte(f, 'W');
+                        close_file(f);
+                      })
+                      .exit_code;
+  return got;
+}
+
+TEST_F(Files, ResetOpensForReadingAndWriting) {
+  write_file("target", "AB");
+  ResetOutcome got = reset_read_and_write();
+  EXPECT_EQ(got.access_mode, O_RDWR);
+  EXPECT_EQ(got.first, 'A');
+  EXPECT_EQ(got.exit_code, 0);
+  EXPECT_EQ(read_file("target"), "AW");
+}
+
+// File modes stop a write only for an ordinary user, so the run drops to one.
+TEST_F(Files, ResetOpensAFileThatCannotBeWrittenForReadingAndAWriteStopsWith5) {
+  write_file("target", "AB");
+  chmod("target", 0444);
+  chmod(dir_.c_str(), 0755);
+  pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(90);
+    ResetOutcome got = reset_read_and_write();
+    _exit(got.access_mode == O_RDONLY && got.first == 'A' ? got.exit_code : 91);
+  }
+  int status;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  EXPECT_EQ(read_file("target"), "AB");
 }
 
 TEST_F(Files, EveryByteValueWrittenAndReadBack) {
@@ -81,7 +120,7 @@ TEST_F(Files, EveryByteValueWrittenAndReadBack) {
   static std::string back;
   RunResult r = run.plain_streams().run([] {
     ByteFile f;
-    assign_file(f, cp852("képek_ő.bin"));
+    assign_file(f, "képek_ő.bin"_cp852);
     rewrite_file(f);
     for (int b = 0; b < 256; ++b) write_byte(f, static_cast<uint8_t>(b));
     close_file(f);
@@ -95,6 +134,36 @@ TEST_F(Files, EveryByteValueWrittenAndReadBack) {
   for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
   EXPECT_EQ(back, all);
   EXPECT_EQ(read_file("képek_ő.bin"), all) << "the name reaches the host in UTF-8";
+}
+
+// A name read from the plain standard input opens exactly the file it names, in any script,
+// never another file its code page form happens to name.
+TEST_F(Files, ANameFromTheStreamOpensExactlyThatFile) {
+  write_file("se?al.txt", "decoy");
+  write_file("??.txt", "decoy");
+  for (const char* name : {"señal.txt", "图画.txt", "Жук.txt", "Ünnep.txt"}) {
+    SCOPED_TRACE(name);
+    write_file(name, name);
+    VirtualRun run;
+    static std::string got;
+    got.clear();
+    RunResult r = run.plain_streams().input(std::string(name) + "\n").run([] {
+      ByteFile f;
+      assign_file(f, read_line());
+      reset_file(f);
+      while (!eof(f)) got += static_cast<char>(read_byte(f));
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(got, name);
+  }
+  VirtualRun run;
+  run.plain_streams().input("új_ñ.txt\n").run([] {
+    ByteFile f;
+    assign_file(f, read_line());
+    rewrite_file(f);
+    write_byte(f, 'n');
+  });
+  EXPECT_EQ(read_file("új_ñ.txt"), "n") << "a new file gets the name as given";
 }
 
 TEST_F(Files, LongNameIsUsedWhole) {
@@ -293,7 +362,7 @@ TEST(LineInput, ReadLineKeepsAtMost255AndGivesEmptyAtTheEnd) {
   ASSERT_EQ(g_lines.size(), 4u);
   EXPECT_EQ(g_lines[0], "first");
   EXPECT_EQ(g_lines[1], std::string(255, 'y'));
-  EXPECT_EQ(g_lines[2], cp852("árvíztűrő"));
+  EXPECT_EQ(g_lines[2], "árvíztűrő"_cp852);
   EXPECT_EQ(g_lines[3], "");
 }
 
@@ -354,7 +423,7 @@ TEST_F(Files, PrinterAppendsRawBytesToItsTarget) {
   run.printer_target(dir_ + "/printout");
   RunResult r = run.plain_streams().run([] {
     TextFile& printer = open_printer();
-    write_text(printer, cp852("ő"));
+    write_text(printer, "ő"_cp852);
     write_char(printer, 0);
     write_line(printer);
   });
@@ -390,6 +459,48 @@ TEST_F(Files, PrinterDeviceErrors) {
       for (int i = 0; i < 200000; ++i) write_char(printer, 'x');
     });
     EXPECT_EQ(r.exit_code, c.code) << c.target;
+  }
+}
+
+// The command is waited for as the printer closes at the end; one that cannot run, fails or
+// stops reading is a write fault, and its last complaint follows the message.
+TEST_F(Files, APrinterCommandThatFailsIsAWriteFault) {
+  struct Case {
+    std::string command;
+    int bytes;
+    int code;
+    std::string complaint;  // the line after the message
+  } cases[] = {
+      {"|cat >/dev/null", 200000, 0, ""},
+      {"|exit 3", 10, 160, ""},
+      {"|no-such-command", 10, 160, "no-such-command: not found"},
+      {"|cat >/dev/null; echo jammed >&2; exit 3", 10, 160, "jammed"},
+      {"|head -c 100 >/dev/null", 200000, 160, ""},
+      {"|kill -9 $$", 10, 160, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    VirtualRun run;
+    run.printer_target(c.command);
+    static int bytes;
+    bytes = c.bytes;
+    RunResult r = run.plain_streams().run([] {
+      TextFile& printer = open_printer();
+      for (int i = 0; i < bytes; ++i) write_char(printer, 'x');
+    });
+    EXPECT_EQ(r.exit_code, c.code);
+    const std::string output = run.output();
+    if (c.code == 0) {
+      EXPECT_EQ(output, "");
+      continue;
+    }
+    EXPECT_EQ(output.substr(0, 29), "Runtime error 160 at 0000:002") << output;
+    size_t second_line = output.find('\n') + 1;
+    EXPECT_EQ(output.find("Runtime error", 1), std::string::npos) << "once: " << output;
+    if (!c.complaint.empty()) {
+      EXPECT_NE(output.find(c.complaint, second_line), std::string::npos) << output;
+      EXPECT_EQ(output.back(), '\n');
+    }
   }
 }
 

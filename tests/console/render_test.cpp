@@ -46,7 +46,7 @@ class Emulator {
 
 void write(Screen& s, int column, int row, std::string_view utf8) {
   s.go_to(column, row);
-  for (char ch : cp852(utf8)) s.put(static_cast<uint8_t>(ch));
+  for (char ch : to_cp852(utf8)) s.put(static_cast<uint8_t>(ch));
 }
 
 TEST(Renderer, EveryCodeShowsItsGlyph) {
@@ -111,6 +111,29 @@ TEST(Renderer, StandardColoursMapPcOrderToTerminalOrder) {
   }
 }
 
+TEST(Renderer, TwoHundredFiftySixColoursTakeTheNearestOfThePalette) {
+  Screen screen;
+  // The cube and grey ramp within a few steps of the CGA colours: brown is #AF5F00, not olive.
+  const int palette_index[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                 240, 63, 83, 87, 203, 207, 227, 231};
+  for (int colour = 0; colour < 16; ++colour) {
+    screen.set_color(colour);
+    screen.set_background(colour & 7);
+    write(screen, colour + 1, 2, "x");
+  }
+  Renderer renderer(ColourDepth::palette256);
+  std::string bytes;
+  renderer.render(screen, true, bytes);
+  Emulator term;
+  term.feed(bytes);
+  for (int colour = 0; colour < 16; ++colour) {
+    VTermScreenCell c = term.cell(colour + 1, 2);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << colour;
+    EXPECT_EQ(c.fg.indexed.idx, palette_index[colour]) << colour;
+    EXPECT_EQ(c.bg.indexed.idx, palette_index[colour & 7]) << colour;
+  }
+}
+
 TEST(Renderer, SendsOnlyWhatChanged) {
   Screen screen;
   Renderer renderer(ColourDepth::standard16);
@@ -148,7 +171,7 @@ TEST(Renderer, BlinkingCellsHideOnTheOffPhase) {
 
 TEST(Renderer, NarrowModeCellsAreTwoColumnsWide) {
   Screen screen;
-  screen.set_mode(kModeNarrow);
+  screen.set_mode(kMode40Columns);
   write(screen, 10, 10, "HURRÁ");
   Renderer renderer(ColourDepth::standard16);
   std::string bytes;
@@ -160,19 +183,25 @@ TEST(Renderer, NarrowModeCellsAreTwoColumnsWide) {
   EXPECT_EQ(term.text(27, 10), "Á");
 }
 
+// libvterm, like xterm, wraps only when a glyph follows one in the last column; terminals that
+// wrap at once scroll on the bottom-right glyph itself. One more glyph printed there after the
+// frame stands in for them: it must find autowrap off.
 TEST(Renderer, TheBottomRightCellNeverScrollsTheTerminal) {
   Screen screen;
-  write(screen, 1, 1, "top");
-  screen.go_to(80, 24);
-  screen.put('x');  // the cursor moves to (1, 25); nothing scrolls
-  screen.go_to(80, 25);
+  write(screen, 1, 2, "top");
+  screen.set_color(14);
+  screen.set_background(1);
+  write(screen, 80, 25, "x");  // the model scrolls: "top" on row 1, a blue bottom row
   Renderer renderer(ColourDepth::standard16);
-  std::string bytes = "\x1b[?7l";  // the terminal back end turns autowrap off
+  std::string bytes;
   renderer.render(screen, true, bytes);
   Emulator term;
   term.feed(bytes);
-  EXPECT_EQ(term.text(1, 1), "t");
+  term.feed("\x1b[25;80Hyz");
   EXPECT_EQ(term.text(80, 24), "x");
+  EXPECT_EQ(term.cell(80, 24).bg.indexed.idx, 4) << "blue";
+  EXPECT_EQ(term.text(80, 25), "z") << "autowrap is off: the last column keeps the cursor";
+  EXPECT_EQ(term.text(1, 1), "t") << "nothing scrolled the terminal";
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST(Screen, OffScreenGotoIsIgnored) {
   for (auto [column, row] : {std::pair{0, 5}, {81, 5}, {5, 0}, {5, 26}}) s.go_to(column, row);
   EXPECT_EQ(s.cursor_column(), 7);
   EXPECT_EQ(s.cursor_row(), 8);
-  s.set_mode(kModeNarrow);
+  s.set_mode(kMode40Columns);
   s.go_to(41, 1);
   EXPECT_EQ(s.cursor_column(), 1);
 }
@@ -95,14 +95,14 @@ TEST(Screen, ClearFillsInTheCurrentAttribute) {
 TEST(Screen, TextModeClearsAndRestoresTheNormalAttribute) {
   Screen s(0x1F);
   s.set_color(4);
-  s.set_mode(kModeNarrow);
+  s.set_mode(kMode40Columns);
   EXPECT_EQ(s.columns(), 40);
   EXPECT_EQ(s.attribute(), 0x1F);
   s.go_to(40, 2);
   s.put('z');
   EXPECT_EQ(s.cursor_column(), 1) << "40 columns wrap at 40";
   EXPECT_EQ(s.cursor_row(), 3);
-  s.set_mode(kModeWide);
+  s.set_mode(kMode80Columns);
   EXPECT_EQ(s.columns(), 80);
   EXPECT_EQ(s.at(40, 2).code, ' ');
 }

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <stdlib.h>
 #include <time.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,7 @@
 #include "console/console.h"
 #include "console/recorder.h"
 #include "support/fresh_directory.h"
-#include "support/pcm_analysis.h"
+#include "support/listening.h"
 #include "support/pty_session.h"
 #include "support/virtual_run.h"
 
@@ -26,74 +25,24 @@ namespace con {
 namespace {
 
 using testing::crossings;
+using testing::heard_sounds;
+using testing::HeardSound;
 using testing::kSamplesPerMs;
 using testing::pitch_of;
 using testing::PtySession;
 using testing::read_wav;
-using testing::Sound;
-using testing::sounds_in;
 using testing::ToneEvent;
 using testing::VirtualRun;
 using testing::WavFile;
 
 constexpr int64_t kMs = kMicrosecondsPerMs;
+
 std::vector<int16_t> render_ms(const std::vector<ToneEvent>& tones, int64_t length_ms) {
   ToneRenderer renderer(0);
   for (const ToneEvent& tone : tones) renderer.change(tone.at_ms * kMs, tone.hz);
   std::vector<int16_t> pcm(static_cast<size_t>(renderer.frame_at(length_ms * kMs)));
   renderer.render(pcm);
   return pcm;
-}
-
-struct Step {
-  int hz;  // 0: a rest
-  int ms;
-};
-
-// The game's victory tune: each note is followed by 20 ms of silence.
-const std::vector<Step> kVictory = {{262, 100}, {296, 100}, {333, 100}, {352, 100}, {396, 100},
-                                    {440, 100}, {498, 100}, {526, 100}, {560, 100}, {597, 100},
-                                    {616, 100}, {660, 100}, {704, 100}, {762, 100}, {0, 300},
-                                    {762, 600}, {792, 600}};
-constexpr int kNoteGapMs = 20;
-
-void play_victory() {
-  for (const Step& step : kVictory) {
-    if (step.hz == 0) {
-      delay_ms(step.ms);
-      continue;
-    }
-    tone_on(step.hz);
-    delay_ms(step.ms);
-    tone_off();
-    delay_ms(kNoteGapMs);
-  }
-}
-
-// As the recording of a run hears it.
-TEST(Tone, TuneNotesHaveTheirPitchAndLengthAndTheTuneItsTableLength) {
-  testing::FreshDirectory dir;
-  std::string path = dir.path() + "/tune.wav";
-  VirtualRun run;
-  run.speaker_wav(path).run(play_victory);
-  int total_ms = 0;
-  for (const Step& step : kVictory) total_ms += step.ms + (step.hz ? kNoteGapMs : 0);
-  std::vector<int16_t> pcm = read_wav(path).pcm;
-  ASSERT_EQ(pcm.size(), static_cast<size_t>(total_ms * kSampleRate / 1000));
-
-  std::vector<Sound> sounds = sounds_in(pcm);
-  std::vector<Step> notes;
-  for (const Step& step : kVictory) {
-    if (step.hz) notes.push_back(step);
-  }
-  ASSERT_EQ(sounds.size(), notes.size());
-  for (size_t i = 0; i < notes.size(); ++i) {
-    SCOPED_TRACE("note " + std::to_string(i + 1));
-    EXPECT_NEAR(pitch_of(pcm, sounds[i]), notes[i].hz, notes[i].hz * 0.01);
-    EXPECT_NEAR(sounds[i].ms(), notes[i].ms, notes[i].ms * 0.01);
-  }
-  double heard_ms = (sounds.back().end - sounds.front().begin) / kSamplesPerMs + kNoteGapMs;
-  EXPECT_NEAR(heard_ms, total_ms, total_ms * 0.01);
 }
 
 TEST(Tone, TimerPitchComesFromAWholeDivisor) {
@@ -120,7 +69,7 @@ TEST(Tone, TooLowAToneLeavesThePreviousOneSounding) {
       tone_off();
     });
     std::vector<int16_t> pcm = render_ms(run.tones(), 250);
-    std::vector<Sound> sounds = sounds_in(pcm);
+    std::vector<HeardSound> sounds = heard_sounds(pcm);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_NEAR(sounds[0].ms(), 200, 1);
     EXPECT_NEAR(pitch_of(pcm, sounds[0]), timer_pitch(440), 1);
@@ -259,7 +208,7 @@ TEST(Recording, ARunOnTheTerminalIsRecordedToItsEndWhicheverWayItStops) {
     EXPECT_EQ(static_cast<long>(wav.pcm.size()), wav.frames);
     EXPECT_GE(seconds, stopping - shown);
     EXPECT_LE(seconds, exited);
-    std::vector<Sound> sounds = sounds_in(wav.pcm);
+    std::vector<HeardSound> sounds = heard_sounds(wav.pcm);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_NEAR(sounds[0].ms(), 200, 5);
     EXPECT_NEAR(pitch_of(wav.pcm, sounds[0]), timer_pitch(440), 440 * 0.01);
@@ -291,7 +240,7 @@ TEST(Recording, ACrashOrCtrlBackslashInATuneKeepsTheRecordingUpToIt) {
     ASSERT_EQ(wav.rate, 44100);
     EXPECT_EQ(static_cast<long>(wav.pcm.size()), wav.frames);
     EXPECT_GE(static_cast<double>(wav.pcm.size()) / kSampleRate, played) << "up to the signal";
-    std::vector<Sound> sounds = sounds_in(wav.pcm);
+    std::vector<HeardSound> sounds = heard_sounds(wav.pcm);
     EXPECT_GE(sounds.size(), 2u);
     EXPECT_LT(sounds.size(), 20u) << "the tune did not go on";
     EXPECT_NEAR(pitch_of(wav.pcm, sounds.at(0)), timer_pitch(262), 262 * 0.01);

@@ -24,10 +24,12 @@ using con::testing::write_file;
 
 using DrawTest = con::testing::InFreshDirectory;
 
+constexpr uint8_t kWhiteOnBlack = 0x0F;  // the menus, the title and the start mark
+
 // Keys as a string: '^', '_', '<' and '>' stand for the arrow keys (0 and the scan code),
 // "\r" for Enter, "\x1b" for ESC; every other character is typed as its code page key.
 inline VirtualRun& keys(VirtualRun& run, std::string_view script) {
-  for (char ch : con::cp852(script)) {
+  for (char ch : con::to_cp852(script)) {
     switch (ch) {
       case '^': run.extended(con::kScanUp); break;
       case '_': run.extended(con::kScanDown); break;

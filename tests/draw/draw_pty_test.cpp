@@ -1,6 +1,8 @@
 // The built program on a pseudo-terminal: title, painting, saving under a typed name, and ESC.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -14,9 +16,6 @@ namespace {
 
 using con::testing::PtySession;
 
-constexpr int kTerminalWhite = 15;
-constexpr int kTerminalBlue = 4;  // the PC's blue 1
-
 TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
   con::testing::FreshDirectory fresh;
   const std::string& dir = fresh.path();
@@ -27,8 +26,8 @@ TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
     draw.send("a\x1b[Cs\x1b[B");  // (10, 10) white, (11, 10) and (11, 11) blue
     ASSERT_TRUE(draw.wait_until([&] { return draw.cell(11, 11).text == "■"; }));
     EXPECT_EQ(draw.cell(10, 10).text, "█");
-    EXPECT_EQ(draw.cell(10, 10).fg_index, kTerminalWhite);
-    EXPECT_EQ(draw.cell(11, 11).fg_index, kTerminalBlue);
+    EXPECT_EQ(draw.cell(10, 10).fg, con::kWhite);
+    EXPECT_EQ(draw.cell(11, 11).fg, con::kBlue);
 
     draw.send("\r1");
     ASSERT_TRUE(draw.wait_for_text("Adja meg az írandó file nevét kiterjesztéssel együtt:"));
@@ -43,6 +42,86 @@ TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
   EXPECT_EQ(
       differences(read_file(dir + "/kép.pic"), picture({{10, 10, 15}, {11, 10, 1}, {11, 11, 1}})),
       "");
+}
+
+off_t size_of(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// Keys sent while the program is stopped all wait for it at once when it goes on.
+void send_while_stopped(PtySession& session, std::string_view bytes) {
+  session.signal(SIGSTOP);
+  session.send(bytes);
+  session.signal(SIGCONT);
+}
+
+// Held keys fill the keyboard buffer and the rest are dropped, as on the PC; a paste is taken
+// whole (as far as the line editor takes a line) with its letters in the code page.
+TEST(DrawTerminal, HeldKeysStopAtFifteenWhileAPasteIsTakenWhole) {
+  con::testing::FreshDirectory fresh;
+  PtySession draw(TEXTSUITE_BIN_DIR "/draw", {}, fresh.path());
+  ASSERT_TRUE(draw.wait_for_text("RAJZOLÓ PROGRAM"));
+  draw.send("x");
+  ASSERT_TRUE(
+      draw.wait_until([&] { return draw.screen_text().find("RAJZOLÓ") == std::string::npos; }));
+  std::string held;
+  for (int i = 0; i < 40; ++i) held += "\x1b[C";
+  send_while_stopped(draw, held);
+  EXPECT_TRUE(draw.wait_until([&] { return draw.cell(25, 10).text == "■"; })) << draw.row_text(10);
+  EXPECT_FALSE(draw.wait_until([&] { return draw.cell(26, 10).text == "■"; }, 500))
+      << "15 moves, no more";
+
+  draw.send("\r1");
+  ASSERT_TRUE(draw.wait_for_text("Adja meg az írandó file nevét kiterjesztéssel együtt:"));
+  std::string name;
+  for (int i = 0; i < 20; ++i) name += "árvíztűrő-";  // 200 letters
+  send_while_stopped(draw, "\x1b[200~" + name + "\x1b[201~");
+  ASSERT_TRUE(draw.wait_for_text("tűrő-árv"));
+  draw.send("\r");
+  // The line editor keeps 126 letters, of which at least the first 79 name the file.
+  std::string first_79;
+  for (int i = 0; i < 7; ++i) first_79 += "árvíztűrő-";
+  first_79 += "árvíztűrő";
+  auto saved = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(fresh.path())) {
+      if (entry.path().filename().string().starts_with(first_79) &&
+          size_of(entry.path()) == kCanvasCells)
+        return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(draw.wait_until(saved)) << "the picture saved under the pasted name";
+  draw.send("\x1b");
+  EXPECT_EQ(draw.wait_exit(), 0);
+}
+
+// Each frame saved with item 1 is in the file while the next is edited, so a machine that
+// dies then loses no saved frame.
+TEST(DrawTerminal, SavedFramesAreOnDiskWhileTheNextIsEdited) {
+  con::testing::FreshDirectory fresh;
+  const std::string film = fresh.path() + "/film.flm";
+  PtySession draw(TEXTSUITE_BIN_DIR "/draw", {}, fresh.path());
+  ASSERT_TRUE(draw.wait_for_text("RAJZOLÓ PROGRAM"));
+  draw.send("x\r");
+  ASSERT_TRUE(draw.wait_for_text("6: FILM"));
+  draw.send("6");
+  ASSERT_TRUE(draw.wait_for_text("2: ÚJ FILM KÉSZÍTÉSE"));
+  draw.send("2");
+  ASSERT_TRUE(draw.wait_for_text("Adja meg az írandó file nevét kiterjesztéssel együtt:"));
+  draw.send("film.flm\r");
+  for (int frame = 1; frame <= 2; ++frame) {
+    draw.send("a\r");
+    ASSERT_TRUE(draw.wait_for_text("1: FILMKOCKA MENTÉSE, KÖVETKEZŐ KOCKA"));
+    draw.send("1");
+    ASSERT_TRUE(
+        draw.wait_until([&] { return draw.row_text(10).find("1: FILM") == std::string::npos; }));
+    ASSERT_TRUE(draw.wait_for_text("█"));
+    EXPECT_EQ(size_of(film), frame * kCanvasCells) << "frame " << frame;
+  }
+  draw.signal(SIGKILL);
+  draw.wait_exit();
+  EXPECT_EQ(size_of(film), 2 * kCanvasCells);
 }
 
 }  // namespace

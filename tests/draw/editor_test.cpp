@@ -1,11 +1,10 @@
 // The title and the canvas editor: every key and pen state, checked on the screen and in the
 // saved picture.
+#include "console/render.h"
 #include "draw_fixture.h"
 
 namespace draw::testing {
 namespace {
-
-constexpr uint8_t kWhiteOnBlack = 0x0F;
 
 TEST_F(DrawTest, TitleWaitsForAnyKey) {
   VirtualRun run;
@@ -108,6 +107,27 @@ TEST_F(DrawTest, EscapeEndsTheProgramWithThePictureLeftStanding) {
   RunResult r = run.run(draw_main);
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(run.text_at(10, 10, 3), "██■");
+}
+
+// Every resume and film frame redraws the whole canvas: unchanged, that must cost the terminal
+// nothing.
+TEST(Canvas, RedrawingAnUnchangedCanvasSendsTheTerminalNothing) {
+  VirtualRun run;
+  run.record_frames().run([] {
+    DrawState d;
+    for (size_t i = 0; i < d.canvas.cells.size(); ++i) d.canvas.cells[i] = i * 7 / 5 % 16;
+    draw_canvas(d);
+    con::delay_ms(1);
+    draw_canvas(d);
+    con::delay_ms(1);
+  });
+  ASSERT_EQ(run.frames().size(), 2u);
+  con::Renderer renderer(con::ColourDepth::standard16);
+  std::string first, second;
+  renderer.render(run.frames()[0].screen, true, first);
+  renderer.render(run.frames()[1].screen, true, second);
+  EXPECT_GT(first.size(), 0u);
+  EXPECT_EQ(second.size(), 0u);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 namespace draw::testing {
 namespace {
 
-constexpr uint8_t kWhiteOnBlack = 0x0F;
 const std::string kEndFrame(kCanvasCells, '\xff');
 
 // From the title through the main menu to the film menu.
@@ -235,6 +234,21 @@ TEST_F(DrawTest, MakingAFilmInAMissingDirectoryStopsWithError3) {
   VirtualRun run;
   keys(run, kToFilmMenu + make_as("nowhere/film.flm"));
   EXPECT_EQ(run.run(draw_main).exit_code, 3);
+}
+
+// A full disk stops at frame item 1, with the write's own call, before the next frame can be
+// edited: the keys after it are never read.
+TEST_F(DrawTest, AFullDiskStopsAtFrameItemOneOnce) {
+  VirtualRun run;
+  keys(run, kToFilmMenu + make_as("/dev/full") + "a\r1" + "\r3");
+  RunResult r = run.run(draw_main);
+  EXPECT_EQ(r.exit_code, 101);
+  std::string screen;
+  for (int row = 1; row <= 25; ++row) screen += run.row_text(row);
+  const std::string message = "Runtime error 101 at 0000:0013.";
+  ASSERT_NE(screen.find(message), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(message), screen.rfind(message)) << "shown once";
+  EXPECT_NE(screen.find("1: FILMKOCKA MENTÉSE"), std::string::npos) << "on the frame menu";
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST(Piano, EachKeyPlaysItsNoteWithItsSyllableForTheNoteLength) {
     const int64_t at = 1000 * (i + 1);
     const con::Screen& playing = screen_at(run, at);
     std::string row(kBlankNoteRow);
-    std::string syllable = con::cp852(c.syllable);
+    std::string syllable = con::to_cp852(c.syllable);
     row.replace(static_cast<size_t>(c.column - 10), syllable.size(), syllable);
     EXPECT_EQ(text_at(playing, 10, 17, 34), con::to_utf8(row));
     EXPECT_EQ(playing.at(c.column, 17).attr, kGrey);

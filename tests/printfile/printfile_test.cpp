@@ -172,14 +172,23 @@ TEST_F(PrintfileTest, ManyFilesInOneRunWithKeysTypedWhilePrinting) {
   EXPECT_EQ(run.row_text(10), std::string(80, ' '));
 }
 
+// Small or large, the file's bytes fail while the loading message stands, once, under the
+// printer write's own call.
 TEST_F(PrintfileTest, AFailingPrinterStopsWithItsRunTimeError) {
-  write_file("big.txt", repeat('z', 200000));
-  VirtualRun run;
-  run.printer_target("/dev/full").at(kAfterTitle).key(' ');
-  print_path(run, "big.txt");
-  RunResult r = run.run(printfile_main);
-  EXPECT_EQ(r.exit_code, con::kPrinterOutOfPaper);
-  EXPECT_EQ(run.text_at(10, 10, 30), "A file betöltése a nyomtatóba.");
+  for (int size : {10, 200000}) {
+    SCOPED_TRACE(size);
+    write_file("in.txt", repeat('z', size));
+    VirtualRun run;
+    run.printer_target("/dev/full").at(kAfterTitle).key(' ');
+    print_path(run, "in.txt");
+    run.key('2');
+    RunResult r = run.run(printfile_main);
+    EXPECT_EQ(r.exit_code, con::kPrinterOutOfPaper);
+    EXPECT_EQ(run.text_at(10, 10, 30), "A file betöltése a nyomtatóba.");
+    EXPECT_EQ(run.text_at(10, 10, 61),
+              "A file betöltése a nyomtatóba.Runtime error 159 at 0000:0021.");
+    EXPECT_EQ(run.row_text(11), std::string(80, ' ')) << "once";
+  }
 }
 
 }  // namespace

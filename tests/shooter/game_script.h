@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/render.h"
+#include "console/screen.h"
+#include "shooter/shooter.h"
 #include "support/virtual_run.h"
 
 namespace shooter::testing {
@@ -19,6 +22,14 @@ using con::testing::ToneEvent;
 using con::testing::VirtualRun;
 
 constexpr uint8_t kIdleKey = 'x';  // the round and the menu ignore it
+
+// Attributes of the game's cells, as the screen holds them.
+constexpr uint8_t kGreenOnBlack = 0x02;
+constexpr uint8_t kRedOnBlack = 0x04;
+constexpr uint8_t kBrownOnBlack = 0x06;
+constexpr uint8_t kYellowOnBlack = 0x0E;
+constexpr uint8_t kWhiteOnBlack = 0x0F;
+constexpr uint8_t kBlinkingGreyOnBlack = 0x87;
 
 // A pass with nothing to do.
 inline VirtualRun& idle(VirtualRun& run, int passes) {
@@ -98,6 +109,46 @@ inline const std::vector<Sound> kVictorySteps = {
     {262, 100}, {296, 100}, {333, 100}, {352, 100}, {396, 100}, {440, 100},
     {498, 100}, {526, 100}, {560, 100}, {597, 100}, {616, 100}, {660, 100},
     {704, 100}, {762, 100}, {0, 300},   {762, 600}, {792, 600}};
+
+// The screens of a game in which the cannon moves right for `passes` passes while the target
+// slides on: one for every pass the cannon moved in, after the screen before the first of them.
+inline std::vector<con::Screen> moving_pass_screens(int passes = 30) {
+  constexpr int kBarrelRow = 19;
+  const auto barrel_column = [](const con::Screen& screen) {
+    for (int column = 2; column < 80; ++column) {
+      if (screen.at(column, kBarrelRow).code == con::kFullBlock) return column;
+    }
+    return 0;
+  };
+  VirtualRun run;
+  run.record_frames().key(con::kKeyEnter);
+  for (int i = 0; i < passes; ++i) run.extended(con::kScanRight);
+  run.key(con::kKeySpace);
+  run.run(shooter_main);
+  std::vector<con::Screen> screens;
+  int last_column = 0;
+  for (const auto& frame : run.frames()) {
+    const int column = barrel_column(frame.screen);
+    if (column == 0) continue;
+    if (column != last_column) screens.push_back(frame.screen);
+    last_column = column;
+  }
+  return screens;
+}
+
+// The bytes a terminal receives for each of those passes, on average.
+inline double bytes_per_pass(const std::vector<con::Screen>& screens, con::ColourDepth depth) {
+  con::Renderer renderer(depth);
+  std::string out;
+  renderer.render(screens.front(), true, out);
+  size_t pass_bytes = 0;
+  for (size_t i = 1; i < screens.size(); ++i) {
+    out.clear();
+    renderer.render(screens[i], true, out);
+    pass_bytes += out.size();
+  }
+  return static_cast<double>(pass_bytes) / static_cast<double>(screens.size() - 1);
+}
 
 inline std::string blocks(int n) {
   std::string s;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
 
 #include "game_script.h"
 #include "shooter/shooter.h"
@@ -16,14 +17,14 @@ using con::kScanLeft;
 using con::kScanRight;
 using testing::count_tone;
 using testing::idle;
+using testing::kBlinkingGreyOnBlack;
+using testing::kBrownOnBlack;
+using testing::kWhiteOnBlack;
 using testing::move;
 using testing::shoot;
 using testing::VirtualRun;
 using testing::win_level;
 
-constexpr uint8_t kWhiteOnBlack = 0x0F;
-constexpr uint8_t kBrownOnBlack = 0x06;
-constexpr uint8_t kBlinkingGreyOnBlack = 0x87;
 constexpr int kFirstShotTone = 590;  // level 1, row 18
 
 std::string row(std::string_view first, std::string_view fill, std::string_view last) {
@@ -34,7 +35,7 @@ std::string row(std::string_view first, std::string_view fill, std::string_view 
 
 const con::Screen& first_playfield_frame(const VirtualRun& run) {
   for (const auto& frame : run.frames()) {
-    if (frame.screen.at(1, 1).code == 201) return frame.screen;
+    if (frame.screen.at(1, 1).code == con::kFrameTopLeft) return frame.screen;
   }
   throw std::runtime_error("no playfield");
 }
@@ -73,8 +74,8 @@ TEST(Round, FirstPassDrawsThePlayfieldThenPlaysTheTuneThenShowsAmmunition) {
 
   // The tune sounds while cannon and target stand and the gauge is not yet drawn.
   const con::Screen& during_tune = first_playfield_frame(run);
-  EXPECT_EQ(during_tune.at(30, 19).code, 219);
-  EXPECT_EQ(during_tune.at(40, 3).code, 219);
+  EXPECT_EQ(during_tune.at(30, 19).code, con::kFullBlock);
+  EXPECT_EQ(during_tune.at(40, 3).code, con::kFullBlock);
   EXPECT_EQ(during_tune.at(4, 22).code, ' ');
   EXPECT_EQ(run.tones().front(), (con::testing::ToneEvent{0, 262}));
 }
@@ -114,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(Shooter, CannonMove,
                                            MoveCase{kScanLeft, 25, 5, 350},
                                            MoveCase{kScanLeft, 30, 5, 350},
                                            MoveCase{kScanRight, 38, 68, 550},
-                                           MoveCase{kScanRight, 42, 68, 550}));
+                                           MoveCase{kScanRight, 42, 68, 550}),
+                         [](const ::testing::TestParamInfo<MoveCase>& info) {
+                           const MoveCase& c = info.param;
+                           return std::string(c.scan == kScanLeft ? "left_" : "right_") +
+                                  std::to_string(c.presses) + "_presses";
+                         });
 
 TEST(Round, MovementBeepsRiseWithTheLevel) {
   VirtualRun run;
@@ -154,7 +160,10 @@ TEST_P(Refill, OneShotBackEvery80PassesCountedFromTheRoundsStart) {
 INSTANTIATE_TEST_SUITE_P(Shooter, Refill,
                          ::testing::Values(RefillCase{5, "   "}, RefillCase{79, "   "},
                                            RefillCase{80, "▓  "}, RefillCase{159, "▓  "},
-                                           RefillCase{160, "▓▓ "}));
+                                           RefillCase{160, "▓▓ "}),
+                         [](const ::testing::TestParamInfo<RefillCase>& info) {
+                           return "pass_" + std::to_string(info.param.pass);
+                         });
 
 struct BonusCase {
   int winning_pass;
@@ -177,7 +186,17 @@ TEST_P(Bonus, DropsOnePointPer20PassesAndStopsAt0) {
 // and 138 to 140 (moving right), and again every 148 passes.
 INSTANTIATE_TEST_SUITE_P(Shooter, Bonus,
                          ::testing::Values(BonusCase{84, "81 "}, BonusCase{86, "81 "},
-                                           BonusCase{139, "79 "}, BonusCase{1713, "0  "}));
+                                           BonusCase{139, "79 "}, BonusCase{1713, "0  "}),
+                         [](const ::testing::TestParamInfo<BonusCase>& info) {
+                           return "won_in_pass_" + std::to_string(info.param.winning_pass);
+                         });
+
+// On a terminal of the 16 standard colours a pass costs only the cells that changed.
+TEST(Round, APassWithCannonAndTargetMovingSendsTheTerminalUnder100Bytes) {
+  const std::vector<con::Screen> screens = testing::moving_pass_screens();
+  ASSERT_EQ(screens.size(), 31u);
+  EXPECT_LT(testing::bytes_per_pass(screens, con::ColourDepth::standard16), 100);
+}
 
 TEST(Round, PauseShowsBlinkingWordsAroundASteadySlash) {
   VirtualRun run;
@@ -196,8 +215,8 @@ TEST(Round, EscapeDuringThePauseOnlyResumes) {
   // Between the two pauses the words were blanked.
   bool blanked = false;
   for (const auto& frame : run.frames()) {
-    if (frame.screen.at(1, 1).code == 201 && frame.screen.at(10, 10).code == ' ' &&
-        frame.screen.at(4, 22).code == 178) {
+    if (frame.screen.at(1, 1).code == con::kFrameTopLeft && frame.screen.at(10, 10).code == ' ' &&
+        frame.screen.at(4, 22).code == con::kDarkShade) {
       blanked = true;
     }
   }

@@ -8,6 +8,8 @@
 namespace shooter {
 namespace {
 
+using namespace con::literals;
+
 using con::kKeyEnter;
 using con::kKeyEscape;
 using con::kKeySpace;
@@ -17,6 +19,10 @@ using con::testing::Frame;
 using testing::as_played;
 using testing::count_tone;
 using testing::idle;
+using testing::kGreenOnBlack;
+using testing::kRedOnBlack;
+using testing::kWhiteOnBlack;
+using testing::kYellowOnBlack;
 using testing::move;
 using testing::shoot;
 using testing::Sound;
@@ -24,11 +30,6 @@ using testing::sounds;
 using testing::VirtualRun;
 using testing::win_level;
 using testing::win_levels;
-
-constexpr uint8_t kGreenOnBlack = 0x02;
-constexpr uint8_t kRedOnBlack = 0x04;
-constexpr uint8_t kYellowOnBlack = 0x0E;
-constexpr uint8_t kWhiteOnBlack = 0x0F;
 
 constexpr int kMarkerRows[] = {9, 13, 17, 21};
 
@@ -137,7 +138,7 @@ TEST(Game, VictoryAfterTheSixthLevelThenTheMenuAndAScoreThatCarriesOn) {
     EXPECT_EQ(s.at(1, 1).attr, ((i & 7) << 4) | 2);
     std::string cheer;
     for (int c = 10; c < 25; ++c) cheer += static_cast<char>(s.at(c, 10).code);
-    EXPECT_EQ(cheer, con::cp852("HURRÁHURRÁHURRÁ"));
+    EXPECT_EQ(cheer, "HURRÁHURRÁHURRÁ"_cp852);
     EXPECT_EQ(s.at(10, 10).attr, kGreenOnBlack);
     EXPECT_EQ(s.at(15, 10).attr, kYellowOnBlack);
     EXPECT_EQ(s.at(20, 10).attr, kRedOnBlack);
@@ -165,7 +166,7 @@ TEST(Game, VictoryAfterTheSixthLevelThenTheMenuAndAScoreThatCarriesOn) {
     }
   }
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->screen.at(30, 14).code, static_cast<uint8_t>(con::cp852("Ú")[0]));
+  EXPECT_EQ(menu->screen.at(30, 14).code, static_cast<uint8_t>("Ú"_cp852[0]));
   EXPECT_EQ(menu->screen.at(1, 1).attr, kWhiteOnBlack);
 }
 
@@ -246,7 +247,8 @@ TEST(Bombs, OneOnTheCannonShowsTheDefeatAndEndsTheGame) {
 
   const auto& frames = run.frames();
   auto fragments = std::find_if(frames.begin(), frames.end(), [](const Frame& f) {
-    return f.screen.at(62, 18).code == 219 && f.screen.at(64, 20).code == 219;
+    return f.screen.at(62, 18).code == con::kFullBlock &&
+           f.screen.at(64, 20).code == con::kFullBlock;
   });
   ASSERT_NE(fragments, frames.end());
   const con::Screen& crash = fragments->screen;
@@ -264,7 +266,7 @@ TEST(Bombs, OneOnTheCannonShowsTheDefeatAndEndsTheGame) {
   ASSERT_NE(defeat, frames.end());
   std::string message;
   for (int c = 10; c < 38; ++c) message += static_cast<char>(defeat->screen.at(c, 10).code);
-  EXPECT_EQ(message, con::cp852("SAJNOS ELVESZTETTE A JÁTÉKOT"));
+  EXPECT_EQ(message, "SAJNOS ELVESZTETTE A JÁTÉKOT"_cp852);
   EXPECT_EQ(defeat->screen.at(10, 10).attr, kWhiteOnBlack);
   EXPECT_EQ(defeat->screen.at(62, 18).code, ' ');
 

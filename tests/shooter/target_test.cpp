@@ -1,16 +1,19 @@
 // The target's path and shapes, the shots' hit rules and sounds, and the explosion.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game_script.h"
 #include "shooter/shooter.h"
 
 namespace shooter {
 namespace {
 
-using testing::blocks;
-using testing::VirtualRun;
+using namespace con::literals;
 
-constexpr uint8_t kRedOnBlack = 0x04;
+using testing::blocks;
+using testing::kRedOnBlack;
+using testing::VirtualRun;
 
 GameState g_game;
 int16_t g_ammo;
@@ -59,7 +62,14 @@ INSTANTIATE_TEST_SUITE_P(Shooter, Shot,
                              ShotCase{5, 1, true}, ShotCase{5, 2, false},
                              // single cells
                              ShotCase{3, -1, false}, ShotCase{3, 0, true}, ShotCase{3, 1, false},
-                             ShotCase{6, -1, false}, ShotCase{6, 0, true}, ShotCase{6, 1, false}));
+                             ShotCase{6, -1, false}, ShotCase{6, 0, true}, ShotCase{6, 1, false}),
+                         [](const ::testing::TestParamInfo<ShotCase>& info) {
+                           const int offset = info.param.cannon_offset;
+                           std::string where = offset < 0   ? "left_" + std::to_string(-offset)
+                                               : offset > 0 ? "right_" + std::to_string(offset)
+                                                            : "under";
+                           return "level_" + std::to_string(info.param.level) + "_cannon_" + where;
+                         });
 
 TEST(Shot, FliesFromRow18ToRow3WithTheLevelsTones) {
   struct Flight {
@@ -81,8 +91,8 @@ TEST(Shot, FliesFromRow18ToRow3WithTheLevelsTones) {
     // One frame per step, row 18 first and row 3 last; nothing is left behind.
     const auto& frames = run.frames();
     ASSERT_EQ(frames.size(), 17u);
-    EXPECT_EQ(frames[0].screen.at(10, 18).code, 219);
-    EXPECT_EQ(frames[15].screen.at(10, 3).code, 219);
+    EXPECT_EQ(frames[0].screen.at(10, 18).code, con::kFullBlock);
+    EXPECT_EQ(frames[15].screen.at(10, 3).code, con::kFullBlock);
     EXPECT_EQ(frames[15].screen.at(10, 4).code, ' ');
     EXPECT_EQ(run.screen().at(10, 3).code, ' ');
   }
@@ -135,12 +145,12 @@ TEST(Target, ShapesAndColoursOfTheLevels) {
     run.run([] {
       // Whatever stood in the old target's box goes, whatever the new shape.
       con::goto_xy(39, 4);
-      con::write_text(con::cp852("███"));
+      con::write_text("███"_cp852);
       step_target(g_game, 10);
     });
     for (int row = 3; row <= 5; ++row) {
       std::string expected = std::string(" ") + l.rows[row - 3] + " ";
-      EXPECT_EQ(run.text_at(38, row, 5), con::to_utf8(con::cp852(expected))) << row;
+      EXPECT_EQ(run.text_at(38, row, 5), con::to_utf8(con::to_cp852(expected))) << row;
     }
     EXPECT_EQ(run.attr_at(40, 3), l.attr);
   }

@@ -1,12 +1,19 @@
 // The four melodies as the speaker plays them: pitches, lengths and the silences between.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "console/tone.h"
 #include "game_script.h"
 #include "shooter/shooter.h"
+#include "support/fresh_directory.h"
+#include "support/listening.h"
 
 namespace shooter {
 namespace {
 
+using con::testing::HeardSound;
 using testing::as_played;
 using testing::Sound;
 using testing::sounds;
@@ -59,6 +66,35 @@ TEST(Tune, DefeatHoldsFortyMillisecondsOfSilenceAfterItsFourthNote) {
   ASSERT_GT(heard.size(), 8u);
   EXPECT_EQ(heard[7], (Sound{0, 40}));
   EXPECT_EQ(heard[1], (Sound{0, 20}));  // equal notes still sound apart
+}
+
+// As a recording of the run hears the game's own tune: each note at its pitch and length, and
+// the whole tune as long as its steps with a gap after every note.
+TEST(Tune, VictoryRecordedSoundsEveryNoteAtItsPitchAndLength) {
+  con::testing::FreshDirectory dir;
+  const std::string path = dir.path() + "/victory.wav";
+  VirtualRun run;
+  run.speaker_wav(path).run(tune_victory);
+  constexpr int kGapMs = 20;
+  int total_ms = 0;
+  std::vector<Sound> notes;
+  for (const Sound& step : testing::kVictorySteps) {
+    total_ms += static_cast<int>(step.ms) + (step.hz ? kGapMs : 0);
+    if (step.hz) notes.push_back(step);
+  }
+  const std::vector<int16_t> pcm = con::testing::read_wav(path).pcm;
+  ASSERT_EQ(pcm.size(), static_cast<size_t>(total_ms * con::kSampleRate / 1000));
+
+  const std::vector<HeardSound> heard = con::testing::heard_sounds(pcm);
+  ASSERT_EQ(heard.size(), notes.size());
+  for (size_t i = 0; i < notes.size(); ++i) {
+    SCOPED_TRACE("note " + std::to_string(i + 1));
+    EXPECT_NEAR(con::testing::pitch_of(pcm, heard[i]), notes[i].hz, notes[i].hz * 0.01);
+    EXPECT_NEAR(heard[i].ms(), static_cast<double>(notes[i].ms), notes[i].ms * 0.01);
+  }
+  const double heard_ms =
+      (heard.back().end - heard.front().begin) / con::testing::kSamplesPerMs + kGapMs;
+  EXPECT_NEAR(heard_ms, total_ms, total_ms * 0.01);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // A small screen program for the terminal tests of the console library.
 // Keys: q ends (0), e opens a missing file (run-time error 2), l reads a line and shows it,
 // b writes blinking text, p prints a line, t sounds 440 Hz for 200 ms, r plays a run of 20 notes
-// of 80 ms with rests of 20 ms between, anything else shows its code on row 5 (t and r too, once
-// their sound has ended).
+// of 80 ms with rests of 20 ms between, h ends (0) on a black screen with a word on row 3, c ends
+// (0) on a cleared black screen, anything else shows its code on row 5 (t and r too, once their
+// sound has ended).
 #include "console/console.h"
 #include "console/files.h"
 #include "console/run.h"
@@ -19,16 +20,23 @@ void show_key(uint8_t key) {
 }
 
 void demo() {
-  set_text_color(14);
-  set_text_background(1);
+  set_text_color(kYellow);
+  set_text_background(kBlue);
   clear_screen();
-  write_text(cp852("DEMO ÁÉŐŰ"));
+  write_text("DEMO ÁÉŐŰ"_cp852);
   goto_xy(1, 2);
-  set_text_background(0);
+  set_text_background(kBlack);
   for (int code : {1, 3, 176, 186, 201, 219, 254}) write_char(static_cast<uint8_t>(code));
   for (;;) {
     uint8_t key = read_key();
     if (key == 'q') halt(0);
+    if (key == 'h' || key == 'c') {
+      set_text_background(kBlack);
+      clear_screen();
+      goto_xy(1, 3);
+      if (key == 'h') write_text("BYE");
+      halt(0);
+    }
     if (key == 'e') {
       ByteFile missing;
       assign_file(missing, "no such file");
@@ -39,10 +47,10 @@ void demo() {
       goto_xy(1, 11);
       write_text(line);
     } else if (key == 'b') {
-      set_text_color(23);
+      set_text_color(kYellow + kBlink);
       goto_xy(1, 7);
       write_text("BLINK");
-      set_text_color(14);
+      set_text_color(kYellow);
     } else if (key == 'k') {
       while (!key_pressed()) {
       }

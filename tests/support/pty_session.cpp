@@ -4,9 +4,11 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vterm.h>
 
 #include <cstdlib>
@@ -34,23 +36,60 @@ int index_of(const VTermColor& colour) {
   return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -1;
 }
 
+// How each tier sends the PC's colours: the standard colour indices (PC blue first, the
+// terminal red first), the nearest of the 256-colour palette, the CGA palette's exact values.
+constexpr int kStandardIndex[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr int kPalette256Index[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                      240, 63, 83, 87, 203, 207, 227, 231};
+constexpr uint32_t kCgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+int pc_colour_of(VTermScreen* screen, const VTermColor& colour) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+  for (int pc = 0; pc < 16; ++pc) {
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+      if (colour.indexed.idx == kStandardIndex[pc] || colour.indexed.idx == kPalette256Index[pc])
+        return pc;
+    } else if (rgb_of(screen, colour) == kCgaRgb[pc]) {
+      return pc;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 PtySession::PtySession(const std::string& binary, const std::vector<std::string>& environment,
-                       const std::string& directory) {
+                       const std::string& directory, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   winsize size{25, 80, 0, 0};
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
-  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  int terminal = -1;
+  if (openpty(&master_, &terminal, nullptr, nullptr, &size) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  // Read before the program starts: once it runs it may already have changed them.
+  tcgetattr(terminal, &start_modes_);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    close(master_);
+    if (login_tty(terminal) != 0) _exit(126);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     unsetenv("COLORTERM");
+    unsetenv("TMUX");  // whoever runs the tests may do so inside a multiplexer
+    unsetenv("STY");
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);       // a program ended by a crash signal leaves no core file
     setenv("SPEAKER_WAV", "/dev/null", 1);  // no sound from the speakers of whoever runs the tests
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-    execl(binary.c_str(), binary.c_str(), nullptr);
+    execv(binary.c_str(), argv.data());
     _exit(127);
   }
-  tcgetattr(master_, &start_modes_);
+  close(terminal);
   vt_ = vterm_new(25, 80);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);
@@ -109,6 +148,14 @@ bool PtySession::wait_for_text(std::string_view utf8, int timeout_ms) {
   return true;
 }
 
+void PtySession::type(std::string_view keys) {
+  constexpr size_t kKeysAtOnce = 5;
+  for (size_t at = 0; at < keys.size(); at += kKeysAtOnce) {
+    send(keys.substr(at, kKeysAtOnce));
+    settle();
+  }
+}
+
 void PtySession::settle() {
   constexpr int kQuietMs = 20;
   constexpr int kLongestMs = 1000;
@@ -141,6 +188,8 @@ TerminalCell PtySession::cell(int column, int row) const {
   result.bg_index = index_of(vcell.bg);
   result.fg_rgb = rgb_of(screen_, vcell.fg);
   result.bg_rgb = rgb_of(screen_, vcell.bg);
+  result.fg = pc_colour_of(screen_, vcell.fg);
+  result.bg = pc_colour_of(screen_, vcell.bg);
   result.blink = vcell.attrs.blink;
   return result;
 }

@@ -21,6 +21,9 @@ struct TerminalCell {
   int bg_index = -1;
   uint32_t fg_rgb = 0;  // 0xRRGGBB
   uint32_t bg_rgb = 0;
+  // The PC colour numbers the cell shows in any of the three colour tiers, -1 for none.
+  int fg = -1;
+  int bg = -1;
   bool blink = false;
 };
 
@@ -29,15 +32,19 @@ bool same_modes(const termios& a, const termios& b);
 
 class PtySession {
  public:
-  // Starts `binary` with TERM=xterm-256color, its speaker recorded to /dev/null, and the
-  // `environment` settings added.
+  // Starts `binary` with TERM=xterm-256color, its speaker recorded to /dev/null, the
+  // `environment` settings added ("NAME=value"; a bare "NAME" removes NAME), and `arguments` on
+  // its command line.
   PtySession(const std::string& binary, const std::vector<std::string>& environment = {},
-             const std::string& directory = "");
+             const std::string& directory = "", const std::vector<std::string>& arguments = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
   void send(std::string_view bytes);
+  // Types keys a few at a time, each group once the program has fallen quiet, as a quick typist
+  // does: the keyboard holds only 15 keys typed ahead.
+  void type(std::string_view keys);
   // Feeds output to the emulator until `done` holds; false on time-out.
   bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000);
   // Waits for the text, then for the program to fall quiet: it has drawn its screen and waits,

@@ -5,8 +5,10 @@
 
 namespace {
 
+using namespace con::literals;
+
 void demo() {
-  con::write_line(con::cp852("Írja be:"));
+  con::write_line("Írja be:"_cp852);
   std::string line = con::read_line();
   con::write_text(line);
   con::write_line();

@@ -38,7 +38,7 @@ TEST_F(ViewerTest, ListingIsHeadedByThePathAsTyped) {
   VirtualRun run;
   RunResult r = run_listing(run, folder + "ő");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(run.printer(), "File name: " + con::cp852(folder + "ő") + "\r\n FF,");
+  EXPECT_EQ(run.printer(), "File name: " + con::to_cp852(folder + "ő") + "\r\n FF,");
 }
 
 // Bytes of a linear generator: every value, in no order the code could lean on.

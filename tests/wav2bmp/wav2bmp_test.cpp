@@ -3,11 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
 #include <string>
 
-#include "converter_fixture.h"
+#include "converter/converter_fixture.h"
+#include "support/dialogue.h"
 #include "support/pty_session.h"
 
 namespace converters::testing {
@@ -48,6 +47,11 @@ void expect_plot_of(const std::string& picture, std::string_view samples) {
   EXPECT_EQ(wrong, 0);
 }
 
+// Without a data folder: only the test's own directory holds templates.
+void plot_here() {
+  wav2bmp::wav2bmp_main("");
+}
+
 std::string answers(const std::string& source, const std::string& destination,
                     const std::string& pre_read) {
   return source + "\n" + destination + "\n" + pre_read + "\n";
@@ -63,8 +67,7 @@ TEST_F(Plotter, DrawsEachSampleOnItsLevelRowAfterTheTemplate) {
   write_file("hang.wav", random_bytes(64, 2) + samples);  // exactly enough bytes
 
   VirtualRun run;
-  RunResult r =
-      run.plain_streams().input(answers("hang.wav", "hang.bmp", "0")).run(wav2bmp::wav2bmp_main);
+  RunResult r = run.plain_streams().input(answers("hang.wav", "hang.bmp", "0")).run(plot_here);
 
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(run.output(), kPrompts + "\n" + kSearching + kWriting);
@@ -89,9 +92,8 @@ TEST_F(Plotter, PreReadSkipsItsSumWithSixtyFourInSixteenBits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pre_read);
     VirtualRun run;
-    RunResult r = run.plain_streams()
-                      .input(answers("hang.wav", "hang.bmp", c.pre_read))
-                      .run(wav2bmp::wav2bmp_main);
+    RunResult r =
+        run.plain_streams().input(answers("hang.wav", "hang.bmp", c.pre_read)).run(plot_here);
     EXPECT_EQ(r.exit_code, 0);
     expect_plot_of(read_file("hang.bmp"), std::string_view(source).substr(c.skipped, kSampleCount));
   }
@@ -99,16 +101,9 @@ TEST_F(Plotter, PreReadSkipsItsSumWithSixtyFourInSixteenBits) {
 
 TEST_F(Plotter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
   const std::string samples = random_bytes(64 + kSampleCount, 4);
-  const std::string header = read_file(std::string(TEXTSUITE_BIN_DIR) + "/ures.bmp");
+  const std::string header = read_file(std::string(TEXTSUITE_DATA_DIR) + "/ures.bmp");
   const std::string asked = kPrompts + "\n" + kSearching;
-  struct Case {
-    const char* name;
-    std::function<void()> set_up;
-    std::string answers;
-    int code;
-    std::string said;                        // the output before the error line
-    std::optional<std::string> destination;  // nullopt: never created
-  } cases[] = {
+  const FailureCase cases[] = {
       {"no template", [] {}, answers("hang.wav", "hang.bmp", "0"), 2, asked, std::nullopt},
       {"short template", [&] { write_file("ures.bmp", header.substr(0, kHeader - 1)); },
        answers("hang.wav", "hang.bmp", "0"), 100, asked + kWriting, header.substr(0, kHeader - 1)},
@@ -125,43 +120,82 @@ TEST_F(Plotter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
       {"destination folder missing", [] { install_template("ures.bmp"); },
        answers("hang.wav", "nincs/hang.bmp", "0"), 3, asked + kWriting, std::nullopt},
   };
+  expect_failures(plot_here, {"ures.bmp", "hang.wav", samples, "hang.bmp"}, cases);
+}
+
+// The data folder serves only when the current one lacks the template; when both lack it, the
+// stop is the current folder's error 2.
+TEST_F(Plotter, TemplateComesFromTheCurrentFolderElseTheDataFolder) {
+  con::testing::FreshDirectory data;
+  const std::string own(kHeader, 'T'), installed(kHeader, 'D');
+  write_file("hang.wav", random_bytes(64 + kSampleCount, 9));
+  struct Case {
+    const char* name;
+    bool own_template;
+    bool installed_template;
+    int code;
+    std::string header;
+  } cases[] = {
+      {"both", true, true, 0, own},
+      {"data folder only", false, true, 0, installed},
+      {"neither", false, false, 2, ""},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove("ures.bmp");
+    std::filesystem::remove(data.path() + "/ures.bmp");
     std::filesystem::remove("hang.bmp");
-    write_file("hang.wav", samples);
-    c.set_up();
-
+    if (c.own_template) write_file("ures.bmp", own);
+    if (c.installed_template) write_file(data.path() + "/ures.bmp", installed);
     VirtualRun run;
-    RunResult r = run.plain_streams().input(c.answers).run(wav2bmp::wav2bmp_main);
-
+    RunResult r = run.plain_streams().input(answers("hang.wav", "hang.bmp", "0")).run([&] {
+      wav2bmp::wav2bmp_main(data.path());
+    });
     EXPECT_EQ(r.exit_code, c.code);
-    expect_stopped_after(run.output(), c.said, c.code);
-    if (c.destination) {
-      EXPECT_EQ(read_file("hang.bmp"), *c.destination);
+    if (c.code == 0) {
+      EXPECT_EQ(run.output(), kPrompts + "\n" + kSearching + kWriting);
+      EXPECT_EQ(read_file("hang.bmp").substr(0, kHeader), c.header);
     } else {
-      EXPECT_FALSE(exists("hang.bmp"));
+      expect_stopped_after(run.output(), kPrompts + "\n" + kSearching, 2);
     }
   }
 }
 
-// Bytes the host will not take are reported, not lost at the end of the run.
-TEST_F(Plotter, FullDiskStopsWith101) {
+// Bytes the host will not take are reported, not lost at the end of the run; the template's
+// bytes fail before the source is opened, so a missing source does not hide the full disk.
+TEST_F(Plotter, FullDiskStopsWith101Once) {
   install_template("ures.bmp");
   write_file("hang.wav", random_bytes(64 + kSampleCount, 8));
+  for (const char* source : {"hang.wav", "nincs.wav"}) {
+    SCOPED_TRACE(source);
+    VirtualRun run;
+    RunResult r = run.plain_streams().input(answers(source, "/dev/full", "0")).run(plot_here);
+    EXPECT_EQ(r.exit_code, 101);
+    const std::string output = run.output();
+    EXPECT_NE(output.find("Runtime error 101 at 0000:00"), std::string::npos) << output;
+    EXPECT_EQ(output.find("0000:0000"), std::string::npos) << "the failing call is named";
+    EXPECT_EQ(output.find("Runtime error"), output.rfind("Runtime error")) << "once";
+  }
+}
+
+// Names in letters the code page lacks open and create exactly the files they name.
+TEST_F(Plotter, NamesInAnyScriptNameTheirOwnFiles) {
+  install_template("ures.bmp");
+  const std::string samples = random_bytes(64 + kSampleCount, 9);
+  write_file("señal.wav", samples);
+  write_file("se?al.wav", random_bytes(64 + kSampleCount, 10));  // what "?" would have opened
   VirtualRun run;
-  RunResult r =
-      run.plain_streams().input(answers("hang.wav", "/dev/full", "0")).run(wav2bmp::wav2bmp_main);
-  EXPECT_EQ(r.exit_code, 101);
-  EXPECT_NE(run.output().find("Runtime error 101 at "), std::string::npos);
+  RunResult r = run.plain_streams().input(answers("señal.wav", "图.bmp", "0")).run(plot_here);
+  EXPECT_EQ(r.exit_code, 0);
+  expect_plot_of(read_file("图.bmp"), std::string_view(samples).substr(64, kSampleCount));
+  EXPECT_FALSE(std::filesystem::exists("?.bmp"));
 }
 
 TEST_F(Plotter, EmptyNamesReadTheSoundFromStandardInputAndWriteThePictureToOutput) {
   std::string header = install_template("ures.bmp");
   std::string samples = random_bytes(kSampleCount, 5);
   VirtualRun run;
-  RunResult r =
-      run.plain_streams().input(answers("", "", "-64") + samples).run(wav2bmp::wav2bmp_main);
+  RunResult r = run.plain_streams().input(answers("", "", "-64") + samples).run(plot_here);
   EXPECT_EQ(r.exit_code, 0);
   std::string said = kPrompts + "\n" + kSearching + kWriting;
   std::string output = run.output();
@@ -180,11 +214,8 @@ TEST_F(Plotter, StandardImageReaderSeesTheBandsFromTheBottom) {
   write_file("samples.raw", samples);
   write_file("hang.wav", std::string(64, '\0') + samples);
   VirtualRun run;
-  ASSERT_EQ(run.plain_streams()
-                .input(answers("hang.wav", "hang.bmp", "0"))
-                .run(wav2bmp::wav2bmp_main)
-                .exit_code,
-            0);
+  ASSERT_EQ(
+      run.plain_streams().input(answers("hang.wav", "hang.bmp", "0")).run(plot_here).exit_code, 0);
 
   int status = run_python(R"(
 import sys
@@ -213,12 +244,9 @@ TEST_F(Plotter, BuiltProgramTalksOnATerminal) {
   install_template("ures.bmp");
   write_file("hang.wav", random_bytes(3000, 7));
   con::testing::PtySession session(TEXTSUITE_BIN_DIR "/wav2bmp", {}, dir_);
-  ASSERT_TRUE(session.wait_for_text("Írja be a forrás file nevét!"));
-  session.send("hang.wav\r");
-  ASSERT_TRUE(session.wait_for_text("Írja be a cél file nevét!"));
-  session.send("kép.bmp\r");
-  ASSERT_TRUE(session.wait_for_text("előolvasás"));
-  session.send("  100\r");
+  ASSERT_TRUE(converse(session, {{"Írja be a forrás file nevét!", "hang.wav\r"},
+                                 {"Írja be a cél file nevét!", "kép.bmp\r"},
+                                 {"előolvasás", "  100\r"}}));
   EXPECT_EQ(session.wait_exit(), 0);
   EXPECT_TRUE(session.wait_for_text("writing destination file..."));
   EXPECT_EQ(read_file("kép.bmp").size(), kPictureSize);

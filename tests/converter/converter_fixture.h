@@ -1,5 +1,5 @@
 // What the tests of the two converters share: a fresh directory for each test, the template
-// files shipped beside the binaries, and the standard readers of the host's Python.
+// files of the build's data folder, and the standard readers of the host's Python.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,15 +33,13 @@ constexpr const char* kPython = "/usr/bin/python3";
 
 class ConverterTest : public con::testing::InFreshDirectory {
  protected:
-  // The template as shipped beside the binaries, copied into the test's directory.
+  // The template of the build's data folder, copied into the test's directory.
   static std::string install_template(const std::string& name) {
-    std::string bytes = read_file(std::string(TEXTSUITE_BIN_DIR) + "/" + name);
-    EXPECT_FALSE(bytes.empty()) << name << " is missing beside the binaries";
+    std::string bytes = read_file(std::string(TEXTSUITE_DATA_DIR) + "/" + name);
+    EXPECT_FALSE(bytes.empty()) << name << " is missing from the data folder";
     write_file(name, bytes);
     return bytes;
   }
-
-  static bool exists(const std::string& path) { return std::filesystem::exists(path); }
 };
 
 inline std::string random_bytes(size_t count, uint32_t seed) {
@@ -64,6 +65,47 @@ inline void expect_stopped_after(const std::string& output, const std::string& s
   std::snprintf(error_line, sizeof error_line, "Runtime error %03d at ", code);
   EXPECT_EQ(output.substr(0, said.size()), said);
   EXPECT_EQ(output.substr(said.size(), 21), error_line);
+}
+
+// A run that stops with a run-time error, after `set_up` has prepared the test's directory.
+struct FailureCase {
+  const char* name;
+  std::function<void()> set_up;
+  std::string answers;
+  int code;
+  std::string said;                        // the output before the error line
+  std::optional<std::string> destination;  // nullopt: never created
+};
+
+// The files of a failure table: the template is removed and the source written afresh before
+// each case's set-up.
+struct FailureFiles {
+  std::string template_name;
+  std::string source_name;
+  std::string source;
+  std::string destination_name;
+};
+
+inline void expect_failures(void (*program)(), const FailureFiles& files,
+                            std::span<const FailureCase> cases) {
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(files.template_name);
+    std::filesystem::remove(files.destination_name);
+    write_file(files.source_name, files.source);
+    c.set_up();
+
+    VirtualRun run;
+    RunResult r = run.plain_streams().input(c.answers).run(program);
+
+    EXPECT_EQ(r.exit_code, c.code);
+    expect_stopped_after(run.output(), c.said, c.code);
+    if (c.destination) {
+      EXPECT_EQ(read_file(files.destination_name), *c.destination);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(files.destination_name));
+    }
+  }
 }
 
 inline int run_python(const std::string& script) {

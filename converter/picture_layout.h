@@ -13,7 +13,9 @@ constexpr int kColumns = 705;  // samples per band, and pixels per row
 constexpr int kRowPadding = 3;
 constexpr int kRowBytes = kColumns + kRowPadding;
 constexpr int kLevels = 256;  // one level row per sample value, level 0 first
-constexpr uint8_t kInk = 0;   // dots, separator rows and row padding: palette entry 0
+constexpr int kRows = kBands * (1 + kLevels) + 1;
+constexpr uint8_t kInk = 0;     // dots, separator rows and row padding: palette entry 0
+constexpr uint8_t kPaper = 14;  // background of the level rows: palette entry 14
 
 using Band = std::array<uint8_t, kColumns>;
 using Samples = std::array<Band, kBands>;
