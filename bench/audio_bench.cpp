@@ -16,9 +16,9 @@
 namespace {
 
 using con::testing::CpuMeter;
+using con::testing::HeardSound;
 using con::testing::PtySession;
 using con::testing::SinkRecorder;
-using con::testing::HeardSound;
 using con::testing::SoundServer;
 
 constexpr int kMeasureMs = 5000;

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
-#include <stdlib.h>
 #include <time.h>
 
 #include <cmath>
