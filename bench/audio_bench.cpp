@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "console/clock.h"
 #include "support/listening.h"
 #include "support/pty_session.h"
 #include "support/sound_server.h"
@@ -17,6 +18,7 @@ namespace {
 
 using con::testing::CpuMeter;
 using con::testing::HeardSound;
+using con::testing::pause_ms;
 using con::testing::PtySession;
 using con::testing::SinkRecorder;
 using con::testing::SoundServer;
@@ -26,17 +28,6 @@ constexpr int kNotes = 20;
 constexpr int kNoteMs = 100;
 constexpr size_t kDropout = con::kSampleRate / 1000;
 constexpr size_t kBetweenNotes = con::kSampleRate / 50;
-
-int64_t now_us() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
-}
-
-void pause_ms(int ms) {
-  timespec pause{ms / 1000, (ms % 1000) * 1'000'000L};
-  nanosleep(&pause, nullptr);
-}
 
 bool server_ready(benchmark::State& state, const SoundServer& server) {
   if (server.failure().empty()) return true;
@@ -149,7 +140,7 @@ void BM_KeyToSink(benchmark::State& state) {
     piano.wait_until([] { return false; }, 500);
     std::vector<int64_t> sent;
     for (int note = 0; note < kNotes; ++note) {
-      sent.push_back(now_us());
+      sent.push_back(con::monotonic_us());
       piano.send(std::string(1, static_cast<char>('1' + note % 8)));
       pause_ms(330);
     }

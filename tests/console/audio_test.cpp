@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,6 @@ namespace {
 constexpr size_t kDropout = kSampleRate / 1000;  // 1 ms of silence inside a note splits it
 constexpr size_t kSilenceAfter = kSampleRate / 10;
 
-void pause_ms(int ms) {
-  timespec pause{ms / 1000, (ms % 1000) * 1'000'000L};
-  nanosleep(&pause, nullptr);
-}
-
 // Polls, without a tight bound: true once `done` holds.
 template <typename Condition>
 bool eventually(Condition done, int seconds) {
@@ -32,19 +28,30 @@ bool eventually(Condition done, int seconds) {
   return done();
 }
 
+// The console library's demo on a pseudo-terminal, its sound sent to a private server whose
+// sink is recorded from before the demo starts.
 class Audio : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!server_.failure().empty())
       GTEST_SKIP() << "no private sound server: " << server_.failure();
+    recorder_.emplace(server_);
+    ASSERT_TRUE(recorder_->flowing());
+    demo_.emplace(TEXTSUITE_TEST_BIN_DIR "/console_demo", server_.environment());
+    ASSERT_TRUE(demo_->wait_for_text("DEMO"));
+  }
+  void TearDown() override {
+    if (!demo_) return;
+    demo_->send("q");
+    EXPECT_EQ(demo_->wait_exit(), 0);
   }
 
   // The sounds recorded once `count` of them have ended.
-  std::vector<HeardSound> sounds_until(SinkRecorder& recorder, size_t count) {
+  std::vector<HeardSound> sounds_until(size_t count) {
     std::vector<HeardSound> sounds;
     eventually(
         [&] {
-          std::vector<int16_t> pcm = recorder.samples();
+          std::vector<int16_t> pcm = recorder_->samples();
           sounds = heard_sounds(pcm, kDropout);
           return sounds.size() >= count && pcm.size() - sounds.back().end > kSilenceAfter;
         },
@@ -53,69 +60,52 @@ class Audio : public ::testing::Test {
   }
 
   SoundServer server_;
+  std::optional<SinkRecorder> recorder_;
+  std::optional<PtySession> demo_;
 };
 
 TEST_F(Audio, AProgramOpensNoStreamBeforeItsFirstToneAndClosesItAfterASilence) {
-  SinkRecorder recorder(server_);
-  ASSERT_TRUE(recorder.flowing());
-  PtySession demo(TEXTSUITE_TEST_BIN_DIR "/console_demo", server_.environment());
-  ASSERT_TRUE(demo.wait_for_text("DEMO"));
   pause_ms(500);
   EXPECT_EQ(server_.playback_streams(), 0) << "waiting for a key, before any tone";
-
-  demo.send("t");
+  demo_->send("t");
   EXPECT_TRUE(eventually([&] { return server_.playback_streams() == 1; }, 5));
-  ASSERT_TRUE(demo.wait_for_text("KEY 116"));
+  ASSERT_TRUE(demo_->wait_for_text("KEY 116"));
   EXPECT_TRUE(eventually([&] { return server_.playback_streams() == 0; }, 5))
       << "the stream goes once the speaker has been silent a while";
-  demo.send("q");
-  EXPECT_EQ(demo.wait_exit(), 0);
 }
 
 // The device opens with the first tone: the tone must not lose its start to the opening, the
 // first time or when the device opens again after a silence.
 TEST_F(Audio, TheFirstToneAndTheFirstAfterALongSilenceAreHeardWhole) {
-  SinkRecorder recorder(server_);
-  ASSERT_TRUE(recorder.flowing());
-  PtySession demo(TEXTSUITE_TEST_BIN_DIR "/console_demo", server_.environment());
-  ASSERT_TRUE(demo.wait_for_text("DEMO"));
-  demo.send("t");
-  ASSERT_TRUE(demo.wait_for_text("KEY 116"));
+  demo_->send("t");
+  ASSERT_TRUE(demo_->wait_for_text("KEY 116"));
   ASSERT_TRUE(eventually([&] { return server_.playback_streams() == 0; }, 5));
-  demo.send("x");
-  ASSERT_TRUE(demo.wait_for_text("KEY 120"));
-  demo.send("t");
-  ASSERT_TRUE(demo.wait_for_text("KEY 116"));
+  demo_->send("x");
+  ASSERT_TRUE(demo_->wait_for_text("KEY 120"));
+  demo_->send("t");
+  ASSERT_TRUE(demo_->wait_for_text("KEY 116"));
 
-  std::vector<HeardSound> sounds = sounds_until(recorder, 2);
+  std::vector<HeardSound> sounds = sounds_until(2);
   ASSERT_EQ(sounds.size(), 2u);
-  std::vector<int16_t> pcm = recorder.samples();
+  std::vector<int16_t> pcm = recorder_->samples();
   for (const HeardSound& sound : sounds) {
     EXPECT_NEAR(sound.ms(), 200, 2);
     EXPECT_NEAR(pitch_of(pcm, sound), timer_pitch(440), 440 * 0.005);
   }
-  demo.send("q");
-  EXPECT_EQ(demo.wait_exit(), 0);
 }
 
 TEST_F(Audio, ARunOfNotesReachesTheSinkWithoutADropout) {
-  SinkRecorder recorder(server_);
-  ASSERT_TRUE(recorder.flowing());
-  PtySession demo(TEXTSUITE_TEST_BIN_DIR "/console_demo", server_.environment());
-  ASSERT_TRUE(demo.wait_for_text("DEMO"));
-  demo.send("r");
-  ASSERT_TRUE(demo.wait_for_text("KEY 114"));
+  demo_->send("r");
+  ASSERT_TRUE(demo_->wait_for_text("KEY 114"));
 
-  std::vector<HeardSound> sounds = sounds_until(recorder, 20);
+  std::vector<HeardSound> sounds = sounds_until(20);
   ASSERT_EQ(sounds.size(), 20u) << "a note broken up comes out as more";
-  std::vector<int16_t> pcm = recorder.samples();
+  std::vector<int16_t> pcm = recorder_->samples();
   for (size_t note = 0; note < sounds.size(); ++note) {
     SCOPED_TRACE("note " + std::to_string(note + 1));
     EXPECT_NEAR(sounds[note].ms(), 80, 2);
     EXPECT_NEAR(pitch_of(pcm, sounds[note]), timer_pitch(262 + 25 * static_cast<int>(note)), 1);
   }
-  demo.send("q");
-  EXPECT_EQ(demo.wait_exit(), 0);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "console/clock.h"
+
 namespace con::testing {
 namespace {
 
@@ -20,15 +22,16 @@ constexpr const char* kSink = "textsuite";
 constexpr int kStartAttempts = 100;  // of 100 ms each
 constexpr int kFlowAttempts = 100;
 
-int64_t now_us() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1'000'000 + ts.tv_nsec / 1000;
-}
-
-void pause_ms(int ms) {
-  timespec pause{ms / 1000, (ms % 1000) * 1'000'000L};
-  nanosleep(&pause, nullptr);
+// Calls `read` with the /proc directory of each thread of the process.
+template <typename Read>
+void for_each_thread(pid_t pid, Read read) {
+  std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = ::opendir(tasks.c_str());
+  if (!dir) return;
+  while (dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] != '.') read(tasks + "/" + entry->d_name);
+  }
+  ::closedir(dir);
 }
 
 void stop_process(pid_t pid) {
@@ -47,6 +50,11 @@ void write_text_file(const std::string& path, const std::string& text) {
 }
 
 }  // namespace
+
+void pause_ms(int ms) {
+  timespec pause{ms / 1000, (ms % 1000) * 1'000'000L};
+  nanosleep(&pause, nullptr);
+}
 
 SoundServer::SoundServer() {
   const std::string dir = dir_.path();
@@ -147,7 +155,7 @@ void SinkRecorder::read_all() {
   for (;;) {
     ssize_t n = ::read(fd, bytes, sizeof bytes);
     if (n <= 0) return;
-    int64_t arrived = now_us();
+    int64_t arrived = con::monotonic_us();
     std::lock_guard lock(mutex_);
     for (ssize_t i = 0; i < n; ++i) {
       if (!odd) {
@@ -180,33 +188,24 @@ int64_t SinkRecorder::time_of(size_t index) const {
 // ---- The meter -------------------------------------------------------------------------------
 
 CpuMeter::CpuMeter(pid_t pid)
-    : pid_(pid), last_ns_(cpu_ns()), last_switches_(switches()), last_us_(now_us()) {}
+    : pid_(pid), last_ns_(cpu_ns()), last_switches_(switches()), last_us_(con::monotonic_us()) {}
 
 int64_t CpuMeter::cpu_ns() const {
   // Each thread's own figure, in nanoseconds: the clock ticks of /proc/PID/stat are too coarse
   // for a few seconds of a fraction of a core.
   int64_t total = 0;
-  std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
-  DIR* dir = ::opendir(tasks.c_str());
-  if (!dir) return 0;
-  while (dirent* entry = ::readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+  for_each_thread(pid_, [&](const std::string& task) {
+    std::ifstream schedstat(task + "/schedstat");
     int64_t ns = 0;
     if (schedstat >> ns) total += ns;
-  }
-  ::closedir(dir);
+  });
   return total;
 }
 
 int64_t CpuMeter::switches() const {
   int64_t total = 0;
-  std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
-  DIR* dir = ::opendir(tasks.c_str());
-  if (!dir) return 0;
-  while (dirent* entry = ::readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream status(tasks + "/" + entry->d_name + "/status");
+  for_each_thread(pid_, [&](const std::string& task) {
+    std::ifstream status(task + "/status");
     std::string line;
     while (std::getline(status, line)) {
       if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
@@ -214,13 +213,12 @@ int64_t CpuMeter::switches() const {
         total += std::stoll(line.substr(line.find(':') + 1));
       }
     }
-  }
-  ::closedir(dir);
+  });
   return total;
 }
 
 double CpuMeter::percent_since_last() {
-  int64_t ns = cpu_ns(), count = switches(), now = now_us();
+  int64_t ns = cpu_ns(), count = switches(), now = con::monotonic_us();
   double seconds = static_cast<double>(now - last_us_) / 1e6;
   double cpu_seconds = static_cast<double>(ns - last_ns_) / 1e9;
   wakeups_per_second_ = static_cast<double>(count - last_switches_) / seconds;

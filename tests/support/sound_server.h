@@ -16,6 +16,9 @@
 
 namespace con::testing {
 
+// Sleeps, for the tests that let a real program run a while.
+void pause_ms(int ms);
+
 class SoundServer {
  public:
   SoundServer();  // started; see failure()
