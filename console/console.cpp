@@ -149,7 +149,7 @@ uint8_t peek_key() {
 
 uint8_t read_key() {
   uint8_t key = peek_key();
-  runtime().keys.pop_front();
+  runtime().keys.pop();
   return key;
 }
 

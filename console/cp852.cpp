@@ -51,12 +51,12 @@ std::string to_cp852(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   Utf8Decoder decoder;
-  for (char ch : utf8) {
-    char32_t cp;
-    if (!decoder.add(static_cast<uint8_t>(ch), cp)) continue;
+  auto emit = [&out](char32_t cp) {
     int code = cp852_of(cp);
     out += static_cast<char>(code < 0 ? '?' : code);
-  }
+  };
+  for (char ch : utf8) decoder.add(static_cast<uint8_t>(ch), emit);
+  decoder.finish(emit);
   return out;
 }
 

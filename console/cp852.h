@@ -64,47 +64,68 @@ std::string to_utf8(std::string_view bytes);
 
 void append_utf8(std::string& out, char32_t codepoint);
 
-// Decodes UTF-8 one byte at a time.
+// Decodes UTF-8 one byte at a time. A broken sequence (a byte that cannot come next, an overlong
+// form, a surrogate, a code point past U+10FFFF) gives one kInvalid, and the byte that broke it
+// is taken afresh: a break loses only its own bytes.
 class Utf8Decoder {
  public:
   static constexpr char32_t kInvalid = 0xFFFFFFFF;
-  // True when `out` holds a finished code point (or kInvalid for a broken sequence).
-  constexpr bool add(uint8_t byte, char32_t& out) {
-    if (pending_ == 0) return start(byte, out);
-    if ((byte & 0xC0) != 0x80) {
+
+  // Calls emit(code_point) for each code point the byte finishes (kInvalid for a broken
+  // sequence): none, one, or a kInvalid and then the byte's own.
+  template <typename Emit>
+  constexpr void add(uint8_t byte, Emit&& emit) {
+    if (pending_ > 0) {
+      if (byte >= lowest_ && byte <= highest_) {
+        value_ = (value_ << 6) | (byte & 0x3F);
+        lowest_ = kLowestFollower, highest_ = kHighestFollower;
+        if (--pending_ == 0) emit(value_);
+        return;
+      }
       pending_ = 0;
-      out = kInvalid;
-      return true;
+      emit(kInvalid);
     }
-    value_ = (value_ << 6) | (byte & 0x3F);
-    if (--pending_ > 0) return false;
-    out = value_;
-    return true;
+    if (byte < 0x80) return emit(char32_t{byte});
+    if (!start(byte)) emit(kInvalid);
+  }
+  // The end of the input: a sequence cut short gives kInvalid.
+  template <typename Emit>
+  constexpr void finish(Emit&& emit) {
+    if (pending_ > 0) emit(kInvalid);
+    pending_ = 0;
   }
   constexpr bool in_sequence() const { return pending_ != 0; }
   constexpr void reset() { pending_ = 0; }
 
  private:
-  constexpr bool start(uint8_t byte, char32_t& out) {
-    if (byte < 0x80) {
-      out = byte;
-      return true;
-    }
-    if ((byte & 0xE0) == 0xC0) {
+  static constexpr uint8_t kLowestFollower = 0x80;
+  static constexpr uint8_t kHighestFollower = 0xBF;
+
+  // Begins a sequence at a lead byte; false for a byte that leads none.
+  constexpr bool start(uint8_t byte) {
+    lowest_ = kLowestFollower, highest_ = kHighestFollower;
+    if (byte >= 0xC2 && byte <= 0xDF) {  // C0 and C1 could only lead overlong forms
       value_ = byte & 0x1F, pending_ = 1;
-    } else if ((byte & 0xF0) == 0xE0) {
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
       value_ = byte & 0x0F, pending_ = 2;
-    } else if ((byte & 0xF8) == 0xF0) {
+      if (byte == 0xE0) lowest_ = 0xA0;   // below U+0800: overlong
+      if (byte == 0xED) highest_ = 0x9F;  // U+D800 to U+DFFF: surrogates
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
       value_ = byte & 0x07, pending_ = 3;
+      if (byte == 0xF0) lowest_ = 0x90;   // below U+10000: overlong
+      if (byte == 0xF4) highest_ = 0x8F;  // past U+10FFFF
     } else {
-      out = kInvalid;
-      return true;
+      return false;
     }
-    return false;
+    return true;
   }
 
   char32_t value_ = 0;
   int pending_ = 0;
+  // The range the next byte must lie in: narrower after some lead bytes, so that overlong
+  // forms, surrogates and code points past U+10FFFF break at their second byte.
+  uint8_t lowest_ = kLowestFollower;
+  uint8_t highest_ = kHighestFollower;
 };
 
 namespace cp852_literal {
@@ -128,7 +149,7 @@ struct Bytes {
   size_t size = 0;
 };
 
-consteval char byte_of(char32_t codepoint) {
+constexpr char byte_of(char32_t codepoint) {  // reached only from encode(), at build time
   if (codepoint < 0x80) return static_cast<char>(codepoint);
   for (int code = 0x80; code < 0x100; ++code) {
     if (kCp852Glyphs[code] == codepoint) return static_cast<char>(code);
@@ -142,13 +163,12 @@ consteval auto encode() {
   constexpr size_t length = sizeof utf8.text - 1;  // without the closing NUL
   Bytes<length + 1> out;
   Utf8Decoder decoder;
-  for (size_t i = 0; i < length; ++i) {
-    char32_t codepoint = 0;
-    if (!decoder.add(static_cast<uint8_t>(utf8.text[i]), codepoint)) continue;
+  auto emit = [&out](char32_t codepoint) {
     if (codepoint == Utf8Decoder::kInvalid) broken_utf8_in_literal();
     out.bytes[out.size++] = byte_of(codepoint);
-  }
-  if (decoder.in_sequence()) broken_utf8_in_literal();
+  };
+  for (size_t i = 0; i < length; ++i) decoder.add(static_cast<uint8_t>(utf8.text[i]), emit);
+  decoder.finish(emit);
   return out;
 }
 

@@ -18,13 +18,32 @@ constexpr int kTerminalColumns = 80;
 
 // PC colour order (blue first) to the terminal's (red first).
 constexpr std::array<int, 8> kAnsiOrder = {0, 4, 2, 6, 1, 5, 3, 7};
+// The nearest colours of the 256-colour palette's cube and grey ramp, by PC colour number;
+// brown is 130 (#AF5F00), not the olive yellow of the standard colour 3.
+constexpr std::array<int, 16> kPalette256 = {16,  19, 34, 37, 124, 127, 130, 248,
+                                             240, 63, 83, 87, 203, 207, 227, 231};
 
 }  // namespace
 
 ColourDepth colour_depth(const Settings& settings) {
-  const std::string& depth = settings.colorterm;
-  return depth == "truecolor" || depth == "24bit" ? ColourDepth::truecolor
-                                                  : ColourDepth::standard16;
+  const bool truecolor = settings.colorterm == "truecolor" || settings.colorterm == "24bit";
+  const std::string& term = settings.term;
+  const bool gnu_screen =
+      settings.tmux.empty() &&
+      (term == "screen" || term.starts_with("screen-") || term.starts_with("screen."));
+  if (truecolor && !gnu_screen) return ColourDepth::truecolor;
+  if (term.find("256color") != std::string::npos) return ColourDepth::palette256;
+  return ColourDepth::standard16;
+}
+
+int last_row_shown(const Screen& screen) {
+  for (int row = kRows; row >= 1; --row) {
+    for (int column = 1; column <= screen.columns(); ++column) {
+      const Renderer::Look look = Renderer::look_of(screen.at(column, row), true);
+      if (!look.blank() || look.bg != 0) return row;
+    }
+  }
+  return 0;
 }
 
 Renderer::Look Renderer::look_of(const Cell& cell, bool blink_visible) {
@@ -39,6 +58,8 @@ void Renderer::append_colour(bool background, uint8_t colour, std::string& out) 
   if (depth_ == ColourDepth::truecolor) {
     const Rgb& c = kPalette[colour];
     std::snprintf(text, sizeof text, "%d;2;%d;%d;%d", background ? 48 : 38, c.red, c.green, c.blue);
+  } else if (depth_ == ColourDepth::palette256) {
+    std::snprintf(text, sizeof text, "%d;5;%d", background ? 48 : 38, kPalette256[colour]);
   } else {
     int base = background ? 40 : (colour >= 8 ? 90 : 30);
     std::snprintf(text, sizeof text, "%d", base + kAnsiOrder[colour & 7]);

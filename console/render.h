@@ -10,10 +10,17 @@
 
 namespace con {
 
-enum class ColourDepth { standard16, truecolor };
+// The colours a terminal is sent: the 16 standard ones, the 256-colour palette, or 24-bit
+// colour with the exact CGA palette.
+enum class ColourDepth { standard16, palette256, truecolor };
 
-// The colours the terminal of these settings shows.
+// The colours the terminal of these settings shows: 24-bit where COLORTERM announces it, but
+// never inside GNU screen, which shows 24-bit colour as grey (tmux, which also calls itself
+// "screen", shows it right); else 256 where TERM says so; else 16.
 ColourDepth colour_depth(const Settings& settings);
+
+// The last row that shows anything (a glyph, or a colour other than black), 0 for none.
+int last_row_shown(const Screen& screen);
 
 class Renderer {
  public:
@@ -33,13 +40,15 @@ class Renderer {
     uint8_t fg = 0;
     uint8_t bg = 0;
     // A blank shows only its background, so its foreground does not matter.
-    bool blank() const { return code == ' ' || code == 0; }
+    bool blank() const { return is_blank(code); }
     bool operator==(const Look& other) const {
       if (blank() && other.blank()) return bg == other.bg;
       return code == other.code && fg == other.fg && bg == other.bg;
     }
   };
+  static bool is_blank(uint8_t code) { return code == ' ' || code == 0; }
   static Look look_of(const Cell& cell, bool blink_visible);
+  friend int last_row_shown(const Screen& screen);
   void move_to(int row, int column, std::string& out);
   void set_colours(uint8_t fg, uint8_t bg, std::string& out);
   void append_colour(bool background, uint8_t colour, std::string& out) const;

@@ -10,6 +10,7 @@
 #include "settings.h"
 #include "signals.h"
 #include "terminal.h"
+#include "terminfo.h"
 
 namespace con {
 namespace {
@@ -28,6 +29,10 @@ int run_screen_program(const char* name, void (*program)()) {
     return 1;
   }
   const Settings settings = read_settings();
+  if (std::string problem = terminal_type_problem(settings.term); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name, problem.c_str());
+    return 1;
+  }
   install_stop_handlers();
   install_terminal_handlers();
   TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings));

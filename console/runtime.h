@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,8 @@ class Runtime : public RunSink {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  void push_key(uint8_t code) override { keys.push_back(code); }
+  void push_key(uint8_t code) override { keys.push(code, false); }
+  void push_pasted_key(uint8_t code) override { keys.push(code, true); }
   void push_break() override { break_pending = true; }
   void suspending(int64_t at_us) override;
   void resumed(int64_t at_us) override;
@@ -61,7 +61,7 @@ class Runtime : public RunSink {
   Speaker* speaker;
   int tone_hz = 0;  // the tone the program has on, 0 for none
   Screen screen;
-  std::deque<uint8_t> keys;
+  TypeAhead keys;
   bool break_pending = false;
   uint32_t seed = 0;
   // How late the last delay woke: the host's clock runs this far ahead of the program's.

@@ -22,11 +22,17 @@ namespace {
 
 constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kCursorShow = "\x1b[?25h";
+constexpr std::string_view kCursorHide = "\x1b[?25l";
+constexpr std::string_view kCursorUnderline = "\x1b[3 q";  // blinking, as the PC's
+constexpr std::string_view kCursorOwnShape = "\x1b[0 q";   // the terminal's configured one
+constexpr std::string_view kPasteBracketsOn = "\x1b[?2004h";
+constexpr std::string_view kPasteBracketsOff = "\x1b[?2004l";
 constexpr std::string_view kResetAttributes = "\x1b[0m";
 constexpr std::string_view kClearAll = "\x1b[2J\x1b[H";
+constexpr std::string_view kCursorHome = "\x1b[H";
 constexpr std::string_view kBell = "\a";
-// Written from a crash handler, where nothing may be formatted.
-constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
+// Written from a crash handler, where nothing may be formatted: every mode the run changed.
+constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[?7h\x1b[?2004l\x1b[0 q\x1b[?25h\r\n";
 constexpr int kBlinkHalfPeriodMs = 250;
 
 std::atomic<bool> g_resized{false};
@@ -63,6 +69,10 @@ class CountingSink : public KeySink {
   explicit CountingSink(KeySink& inner) : inner_(inner) {}
   void push_key(uint8_t code) override {
     inner_.push_key(code);
+    ++count;
+  }
+  void push_pasted_key(uint8_t code) override {
+    inner_.push_pasted_key(code);
     ++count;
   }
   void push_break() override {
@@ -107,25 +117,44 @@ void TerminalPlatform::enter_raw_mode() {
   ::tcsetattr(in_, TCSADRAIN, &raw);  // keys typed ahead stay for the program, as on the PC
   raw_ = true;
   g_terminal_raw = true;
+  std::string modes(kPasteBracketsOn);
+  modes += kCursorUnderline;
+  write_out(modes);
   renderer_.invalidate();  // the next frame paints all, autowrap off
 }
 
 void TerminalPlatform::restore() {
   if (!raw_) return;
+  // Blinking text stays in its shown phase on the screen left behind.
+  if (!blink_visible_ && last_screen_) {
+    blink_visible_ = true;
+    present(*last_screen_);
+  }
   std::string bytes(kResetAttributes);
   bytes += kAutowrapOn;
+  bytes += kPasteBracketsOff;
+  bytes += kCursorOwnShape;
   bytes += kCursorShow;
-  // The shell's prompt goes below the last screen, as it did on the PC.
-  if (last_screen_ && !too_small_) {
-    char move[16];
-    std::snprintf(move, sizeof move, "\x1b[%d;1H", last_screen_->cursor_row());
-    bytes += move;
-    if (last_screen_->cursor_column() > 1) bytes += "\r\n";
-  }
+  if (last_screen_ && !too_small_) bytes += cursor_below(*last_screen_);
   write_out(bytes);
   ::tcsetattr(in_, TCSADRAIN, &saved_);
   raw_ = false;
   g_terminal_raw = false;
+}
+
+// The shell's prompt comes below the last screen, not over it: on the line after the last row
+// that shows anything, scrolling one line when that is the terminal's last; a cleared screen
+// leaves the cursor top left.
+std::string TerminalPlatform::cursor_below(const Screen& screen) const {
+  const int last = last_row_shown(screen);
+  if (last == 0) return std::string(kCursorHome);
+  char move[24];
+  if (last < rows_) {
+    std::snprintf(move, sizeof move, "\x1b[%d;1H", last + 1);
+  } else {
+    std::snprintf(move, sizeof move, "\x1b[%d;1H\r\n", last);
+  }
+  return move;
 }
 
 int64_t TerminalPlatform::now_us() {
@@ -157,8 +186,11 @@ void TerminalPlatform::present(const Screen& screen) {
     notice_shown_ = true;
     return;
   }
-  frame_.clear();
+  frame_.assign(kCursorHide);  // the cursor never flickers across a frame being drawn
+  const size_t start = frame_.size();
   renderer_.render(screen, blink_visible_, frame_);
+  if (frame_.size() == start) return;
+  frame_ += kCursorShow;
   write_out(frame_);
 }
 

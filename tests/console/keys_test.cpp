@@ -11,8 +11,10 @@ namespace {
 
 struct Collect : KeySink {
   void push_key(uint8_t code) override { keys.push_back(code); }
+  void push_pasted_key(uint8_t code) override { pasted.push_back(code); }
   void push_break() override { ++breaks; }
   std::vector<int> keys;
+  std::vector<int> pasted;
   int breaks = 0;
 };
 
@@ -40,14 +42,34 @@ TEST(KeyDecoder, Table) {
       {"Hungarian letters", "áéőű", {160, 130, 139, 251}},
       {"capital double acute", "ŐŰ", {138, 235}},
       {"letter outside the code page", "€ñ", {}},
-      {"broken UTF-8", "\xc3\x41", {}},
+      {"broken UTF-8 loses only itself", "\xc3\x41", {'A'}},
+      {"stray Latin-2 byte",
+       "\xe1"
+       "b",
+       {'b'}},
+      {"overlong NUL is no extended key", "\xc0\x80x", {'x'}},
       {"up CSI", "\x1b[A", {0, 72}},
       {"down SS3", "\x1bOB", {0, 80}},
-      {"SS3 with modifiers", "\x1bO5A\x1bO1;5Dq", {0, 72, 0, 75, 'q'}},
+      {"SS3 with modifiers", "\x1bO5A\x1bO1;3Dq", {0, 141, 0, 155, 'q'}},
       {"Ctrl-@", std::string("\0x", 2), {0, 3, 'x'}},
       {"escape inside a sequence", "\x1b[1\x1b[A", {0, 72}},
-      {"right with Ctrl", "\x1b[1;5C", {0, 77}},
-      {"left with Shift", "\x1b[1;2D", {0, 75}},
+      {"arrows with Ctrl",
+       "\x1b[1;5A\x1b[1;5B\x1b[1;5D\x1b[1;5C",
+       {0, 141, 0, 145, 0, 115, 0, 116}},
+      {"arrows with Alt", "\x1b[1;3A\x1b[1;3B\x1b[1;3D\x1b[1;3C", {0, 152, 0, 160, 0, 155, 0, 157}},
+      {"Home End PgUp PgDn with Ctrl",
+       "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
+       {0, 119, 0, 117, 0, 132, 0, 118}},
+      {"Home End PgUp PgDn with Alt",
+       "\x1b[1;3H\x1b[1;3F\x1b[5;3~\x1b[6;3~",
+       {0, 151, 0, 159, 0, 153, 0, 161}},
+      {"Alt wins over Ctrl; Meta is Alt", "\x1b[1;7A\x1b[1;9A", {0, 152, 0, 152}},
+      {"Shift stays the plain key", "\x1b[1;2D\x1b[1;2H\x1b[5;2~", {0, 75, 0, 71, 0, 73}},
+      {"no other code for Ctrl-Delete", "\x1b[3;5~", {0, 83}},
+      {"rxvt arrows with Ctrl and Shift", "\x1bOc\x1b[a", {0, 116, 0, 72}},
+      {"rxvt Home and PgDn with Ctrl, End with Shift",
+       "\x1b[7^\x1b[6^\x1b[8$x",
+       {0, 119, 0, 118, 0, 79, 'x'}},
       {"home end", "\x1b[H\x1b[F\x1bOH\x1b[1~\x1b[4~", {0, 71, 0, 79, 0, 71, 0, 71, 0, 79}},
       {"insert delete", "\x1b[2~\x1b[3~", {0, 82, 0, 83}},
       {"page up down", "\x1b[5~\x1b[6~", {0, 73, 0, 81}},
@@ -60,6 +82,11 @@ TEST(KeyDecoder, Table) {
       {"F12 has no PC code", "\x1b[24~", {}},
       {"unknown CSI dropped whole", "\x1b[99;99zq", {'q'}},
       {"mouse report dropped", "\x1b[<0;10;5Mx", {'x'}},
+      {"X10 mouse report dropped whole", "\x1b[M !!x\x1b[M\x20\xff\xc3y", {'x', 'y'}},
+      {"OSC to BEL dropped", "\x1b]11;rgb:0000/0000/0000\x07x", {'x'}},
+      {"OSC to ST dropped", "\x1b]11;rgb:0/0/0\x1b\\x", {'x'}},
+      {"DCS dropped", "\x1bP1$r0m\x1b\\x", {'x'}},
+      {"a string cut short by a key", "\x1b]11;rg\x1b[Ax", {0, 72, 'x'}},
       {"Alt with a letter dropped", "\x1bxy", {'y'}},
       {"lone escape after the wait", "\x1b", {27}},
       {"two escapes", "\x1b\x1b", {27, 27}},
@@ -86,7 +113,7 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsStaysWhole) {
   decoder.feed("\x1b[", 0, out);
   decoder.feed("1;5", 10 * kMs, out);
   decoder.feed("A", 20 * kMs, out);
-  EXPECT_EQ(out.keys, (std::vector<int>{0, 72}));
+  EXPECT_EQ(out.keys, (std::vector<int>{0, 141}));
 }
 
 TEST(KeyDecoder, UnfinishedSequenceIsDroppedNotLeaked) {
@@ -96,6 +123,38 @@ TEST(KeyDecoder, UnfinishedSequenceIsDroppedNotLeaked) {
   decoder.expire(100 * kMs, out);
   decoder.feed("3", 100 * kMs, out);
   EXPECT_EQ(out.keys, std::vector<int>{'3'});
+}
+
+TEST(KeyDecoder, ABracketedPasteComesAsPastedKeys) {
+  KeyDecoder decoder;
+  Collect out;
+  decoder.feed("a\x1b[200~", 0, out);
+  decoder.feed("xő\r\x1b[A", 5 * kMs, out);  // a paste may come in several reads
+  decoder.feed("\x1b[201~b", 10 * kMs, out);
+  EXPECT_EQ(out.keys, (std::vector<int>{'a', 'b'}));
+  EXPECT_EQ(out.pasted, (std::vector<int>{'x', 139, 13, 0, 72})) << "code page 852, as typed";
+}
+
+TEST(TypeAhead, HoldsFifteenTypedKeysAnExtendedOneOnceAndEveryPastedOne) {
+  TypeAhead buffer;
+  for (int i = 0; i < 40; ++i) buffer.push(0, false), buffer.push(77, false);
+  buffer.push('t', false);  // full: dropped
+  std::vector<int> codes;
+  auto take = [&] {
+    codes.push_back(buffer.front());
+    buffer.pop();
+  };
+  take();
+  buffer.push('u', false);  // the half-taken key still holds its place
+  take();
+  buffer.push(0, false), buffer.push(72, false);  // now there is room for one
+  buffer.push('p', true);
+  buffer.push('a', true);
+  while (!buffer.empty()) take();
+  std::vector<int> want;
+  for (int i = 0; i < 15; ++i) want.insert(want.end(), {0, 77});
+  want.insert(want.end(), {0, 72, 'p', 'a'});
+  EXPECT_EQ(codes, want);
 }
 
 TEST(KeyDecoder, CtrlCIsABreakNotAKey) {
@@ -110,7 +169,7 @@ TEST(KeyDecoder, CtrlCIsABreakNotAKey) {
 // no ESC code without a wait, and no half sequence turned into letters.
 TEST(KeyDecoder, RandomStreamsNeverLeakEscapes) {
   std::mt19937 random(12345);
-  const std::string alphabet = "\x1b[O;0123456789~ABCDHPQRSzq<M\x7f\xc3\xa1";
+  const std::string alphabet = "\x1b[O;0123456789~ABCDHPQRSzq<M]\x07\\^$a\x7f\xc3\xa1";
   for (int round = 0; round < 2000; ++round) {
     std::string bytes;
     int length = 1 + static_cast<int>(random() % 24);
@@ -123,7 +182,7 @@ TEST(KeyDecoder, RandomStreamsNeverLeakEscapes) {
     EXPECT_FALSE(decoder.deadline());
     for (size_t i = 0; i + 1 < out.keys.size(); ++i) {
       if (out.keys[i] == 0) {
-        EXPECT_TRUE(out.keys[i + 1] >= 59 && out.keys[i + 1] <= 83) << bytes;
+        EXPECT_TRUE(out.keys[i + 1] >= 59 && out.keys[i + 1] <= 161) << bytes;
         ++i;
       }
     }

@@ -111,6 +111,29 @@ TEST(Renderer, StandardColoursMapPcOrderToTerminalOrder) {
   }
 }
 
+TEST(Renderer, TwoHundredFiftySixColoursTakeTheNearestOfThePalette) {
+  Screen screen;
+  // The cube and grey ramp within a few steps of the CGA colours: brown is #AF5F00, not olive.
+  const int palette_index[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                 240, 63, 83, 87, 203, 207, 227, 231};
+  for (int colour = 0; colour < 16; ++colour) {
+    screen.set_color(colour);
+    screen.set_background(colour & 7);
+    write(screen, colour + 1, 2, "x");
+  }
+  Renderer renderer(ColourDepth::palette256);
+  std::string bytes;
+  renderer.render(screen, true, bytes);
+  Emulator term;
+  term.feed(bytes);
+  for (int colour = 0; colour < 16; ++colour) {
+    VTermScreenCell c = term.cell(colour + 1, 2);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << colour;
+    EXPECT_EQ(c.fg.indexed.idx, palette_index[colour]) << colour;
+    EXPECT_EQ(c.bg.indexed.idx, palette_index[colour & 7]) << colour;
+  }
+}
+
 TEST(Renderer, SendsOnlyWhatChanged) {
   Screen screen;
   Renderer renderer(ColourDepth::standard16);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "console/console.h"
 #include "support/fresh_directory.h"
 #include "support/pty_session.h"
 #include "support/virtual_run.h"
@@ -24,14 +25,14 @@ TEST(Terminal, ShowsTheScreenInItsColoursAndGlyphs) {
   ASSERT_TRUE(demo.wait_for_text("DEMO ÁÉŐŰ"));
   ASSERT_TRUE(demo.wait_for_text("☺♥░║╔█■"));
   auto title = demo.cell(1, 1);
-  EXPECT_EQ(title.fg_index, 11) << "yellow is the terminal's bright yellow";
-  EXPECT_EQ(title.bg_index, 4) << "PC blue is the terminal's blue";
-  EXPECT_EQ(demo.cell(80, 25).bg_index, 4) << "the clear filled the screen in blue";
-  EXPECT_EQ(demo.cell(1, 2).bg_index, 0);
+  EXPECT_EQ(title.fg, kYellow);
+  EXPECT_EQ(title.bg, kBlue);
+  EXPECT_EQ(demo.cell(80, 25).bg, kBlue) << "the clear filled the screen in blue";
+  EXPECT_EQ(demo.cell(1, 2).bg, kBlack);
   demo.send("q");
   EXPECT_EQ(demo.wait_exit(), 0);
   EXPECT_TRUE(demo.modes_restored()) << "terminal modes restored";
-  EXPECT_EQ(demo.cell(1, 1).text, "D") << "the last screen stays";
+  EXPECT_EQ(demo.cell(1, 1).text, "☺") << "the last screen stays, one line up for the prompt";
 }
 
 TEST(Terminal, KeysArriveAsPcCodes) {
@@ -40,8 +41,9 @@ TEST(Terminal, KeysArriveAsPcCodes) {
   struct Case {
     const char* bytes;
     const char* shown;
-  } cases[] = {{"\x1b[A", "KEY 72"}, {"\x1bOD", "KEY 75"}, {"\r", "KEY 13"},      {"\x7f", "KEY 8"},
-               {"ő", "KEY 139"},     {"\x1b", "KEY 27"},   {"\x1b[15~", "KEY 63"}};
+  } cases[] = {{"\x1b[A", "KEY 72"},   {"\x1bOD", "KEY 75"},    {"\r", "KEY 13"},
+               {"\x7f", "KEY 8"},      {"ő", "KEY 139"},        {"\x1b", "KEY 27"},
+               {"\x1b[15~", "KEY 63"}, {"\x1b[1;5C", "KEY 116"}};
   for (const Case& c : cases) {
     demo.send(c.bytes);
     EXPECT_TRUE(demo.wait_until([&] { return demo.row_text(5).rfind(c.shown, 0) == 0; }, 3000))
@@ -173,6 +175,167 @@ TEST(Terminal, RefusesToRunWithoutATerminal) {
   CommandResult r = run_command(kDemo + " </dev/null 2>&1 >/dev/null");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.output, "console_demo: needs a terminal as its standard input and output\n");
+}
+
+// The colours a terminal is sent, read from the demo's title (yellow on blue).
+std::string tier_of(const testing::TerminalCell& title) {
+  if (title.fg_index == 11) return "16 colours";
+  if (title.fg_index == 227) return "256 colours";
+  if (title.fg_index == -1 && title.fg_rgb == 0xFFFF55) return "24-bit";
+  return "unknown";
+}
+
+TEST(Terminal, TheColourTierFollowsColortermTermAndTmux) {
+  struct Case {
+    const char* colorterm;
+    const char* term;
+    const char* tmux;
+    const char* tier;
+  } cases[] = {
+      {"truecolor", "xterm-256color", nullptr, "24-bit"},
+      {"24bit", "xterm", nullptr, "24-bit"},
+      {nullptr, "xterm-256color", nullptr, "256 colours"},
+      {nullptr, "xterm", nullptr, "16 colours"},
+      {nullptr, "linux", nullptr, "16 colours"},
+      {"truecolor", "screen", nullptr, "16 colours"},  // GNU screen shows 24-bit as grey
+      {"truecolor", "screen-256color", nullptr, "256 colours"},
+      {"truecolor", "screen.xterm-256color", nullptr, "256 colours"},
+      {"truecolor", "screen-256color", "/tmp/tmux-0/default,1,0", "24-bit"},  // tmux
+      {"truecolor", "tmux-256color", "/tmp/tmux-0/default,1,0", "24-bit"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> environment{std::string("TERM=") + c.term};
+    if (c.colorterm) environment.push_back(std::string("COLORTERM=") + c.colorterm);
+    if (c.tmux) environment.push_back(std::string("TMUX=") + c.tmux);
+    PtySession demo(kDemo, environment);
+    ASSERT_TRUE(demo.wait_for_text("DEMO")) << c.term;
+    EXPECT_EQ(tier_of(demo.cell(1, 1)), c.tier)
+        << (c.colorterm ? c.colorterm : "-") << " " << c.term << " " << (c.tmux ? "tmux" : "");
+    demo.send("q");
+    EXPECT_EQ(demo.wait_exit(), 0);
+  }
+}
+
+// Glyphs the program wrote while the terminal's cursor was shown.
+int glyphs_written_with_the_cursor_shown(const std::string& raw) {
+  bool shown = true;
+  int glyphs = 0;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\x1b') {
+      size_t end = i + 1;
+      if (end < raw.size() && raw[end] == '[') {
+        while (++end < raw.size() && !(raw[end] >= 0x40 && raw[end] <= 0x7E)) {
+        }
+      }
+      const std::string_view sequence(raw.data() + i, std::min(end + 1, raw.size()) - i);
+      if (sequence == "\x1b[?25l") shown = false;
+      if (sequence == "\x1b[?25h") shown = true;
+      i = end;
+    } else if (static_cast<unsigned char>(raw[i]) >= 0x20 && shown) {
+      ++glyphs;
+    }
+  }
+  return glyphs;
+}
+
+constexpr std::string_view kUnderlineCursor = "\x1b[3 q";
+constexpr std::string_view kOwnCursor = "\x1b[0 q";
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+
+TEST(Terminal, TheCursorIsABlinkingUnderlineHiddenWhileAFrameIsDrawn) {
+  PtySession demo(kDemo);
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  const std::string& raw = demo.raw_output();
+  EXPECT_LT(raw.find(kUnderlineCursor), raw.find("DEMO")) << "set before the first frame";
+  EXPECT_LT(raw.find(kPasteOn), raw.find("DEMO"));
+  demo.send("xb");  // a key shown, then blinking text redrawn on its timer
+  ASSERT_TRUE(demo.wait_until([&] { return demo.cell(1, 7).fg == kBlack; }));
+  ASSERT_TRUE(demo.wait_until([&] { return demo.cell(1, 7).fg == kYellow; }));
+  demo.send("q");
+  EXPECT_EQ(demo.wait_exit(), 0);
+  EXPECT_EQ(glyphs_written_with_the_cursor_shown(demo.raw_output()), 0);
+  EXPECT_TRUE(demo.raw_output().ends_with("\x1b[?25h\x1b[25;1H\r\n"));
+}
+
+// However the program ends, the terminal gets its own cursor shape back and bracketed paste
+// goes off: the crash path (SIGQUIT) too.
+TEST(Terminal, EveryWayOutGivesTheCursorShapeAndPasteModeBack) {
+  struct WayOut {
+    const char* name;
+    const char* keys;  // or a signal sent
+    int sig;
+    int exit_code;
+  } ways[] = {
+      {"halt", "q", 0, 0},
+      {"Ctrl-C", "\x03", 0, 255},
+      {"run-time error", "e", 0, 2},
+      {"SIGTERM", nullptr, SIGTERM, 128 + SIGTERM},
+      {"SIGHUP", nullptr, SIGHUP, 128 + SIGHUP},
+      {"SIGQUIT", nullptr, SIGQUIT, 128 + SIGQUIT},
+  };
+  for (const WayOut& way : ways) {
+    PtySession demo(kDemo);
+    ASSERT_TRUE(demo.wait_for_text("DEMO")) << way.name;
+    if (way.keys) demo.send(way.keys);
+    if (way.sig) demo.signal(way.sig);
+    EXPECT_EQ(demo.wait_exit(), way.exit_code) << way.name;
+    const std::string& raw = demo.raw_output();
+    EXPECT_GT(raw.rfind(kOwnCursor), raw.rfind(kUnderlineCursor)) << way.name;
+    EXPECT_GT(raw.rfind(kPasteOff), raw.rfind(kPasteOn)) << way.name;
+    EXPECT_TRUE(demo.modes_restored()) << way.name;
+  }
+}
+
+TEST(Terminal, BlinkingTextIsLeftInItsShownPhase) {
+  PtySession demo(kDemo);
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  demo.send("b");
+  ASSERT_TRUE(demo.wait_until([&] { return demo.cell(1, 7).fg == kBlack; })) << "hidden phase";
+  demo.send("q");
+  EXPECT_EQ(demo.wait_exit(), 0);
+  EXPECT_EQ(demo.cell(1, 6).text, "B") << "one line up for the prompt";
+  EXPECT_EQ(demo.cell(1, 6).fg, kYellow);
+}
+
+TEST(Terminal, TheShellsPromptComesBelowTheLastScreen) {
+  struct Case {
+    const char* key;
+    int row;  // where the cursor is left, in column 1
+    int word_row;
+  } cases[] = {
+      {"h", 4, 3},   // on the line after the last row that shows anything
+      {"c", 1, 0},   // a cleared screen: top left
+      {"q", 25, 0},  // the blue screen fills the last row: one line scrolled
+  };
+  for (const Case& c : cases) {
+    PtySession demo(kDemo);
+    ASSERT_TRUE(demo.wait_for_text("DEMO"));
+    demo.send(c.key);
+    EXPECT_EQ(demo.wait_exit(), 0) << c.key;
+    EXPECT_EQ(demo.cursor_row(), c.row) << c.key;
+    EXPECT_EQ(demo.cursor_column(), 1) << c.key;
+    if (c.word_row) EXPECT_EQ(demo.row_text(c.word_row).substr(0, 3), "BYE") << c.key;
+  }
+}
+
+TEST(Terminal, RefusesATerminalThatCannotMoveItsCursor) {
+  struct Case {
+    const char* setting;
+    const char* message;
+  } cases[] = {
+      {"TERM=dumb",
+       "console_demo: a terminal of type dumb cannot move its cursor, which the screen needs"},
+      {"TERM",
+       "console_demo: TERM is not set; the screen needs a terminal that can move its cursor"},
+  };
+  for (const Case& c : cases) {
+    PtySession demo(kDemo, {c.setting});
+    EXPECT_EQ(demo.wait_exit(), 1) << c.setting;
+    EXPECT_EQ(demo.raw_output(), std::string(c.message) + "\r\n") << "nothing drawn";
+  }
+  PtySession unknown(kDemo, {"TERM=a-type-nobody-has"});
+  EXPECT_TRUE(unknown.wait_for_text("DEMO")) << "a type the database lacks runs on";
 }
 
 }  // namespace

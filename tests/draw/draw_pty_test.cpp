@@ -16,9 +16,6 @@ namespace {
 
 using con::testing::PtySession;
 
-constexpr int kTerminalWhite = 15;
-constexpr int kTerminalBlue = 4;  // the PC's blue 1
-
 TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
   con::testing::FreshDirectory fresh;
   const std::string& dir = fresh.path();
@@ -29,8 +26,8 @@ TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
     draw.send("a\x1b[Cs\x1b[B");  // (10, 10) white, (11, 10) and (11, 11) blue
     ASSERT_TRUE(draw.wait_until([&] { return draw.cell(11, 11).text == "■"; }));
     EXPECT_EQ(draw.cell(10, 10).text, "█");
-    EXPECT_EQ(draw.cell(10, 10).fg_index, kTerminalWhite);
-    EXPECT_EQ(draw.cell(11, 11).fg_index, kTerminalBlue);
+    EXPECT_EQ(draw.cell(10, 10).fg, con::kWhite);
+    EXPECT_EQ(draw.cell(11, 11).fg, con::kBlue);
 
     draw.send("\r1");
     ASSERT_TRUE(draw.wait_for_text("Adja meg az írandó file nevét kiterjesztéssel együtt:"));
@@ -50,6 +47,53 @@ TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
 off_t size_of(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// Keys sent while the program is stopped all wait for it at once when it goes on.
+void send_while_stopped(PtySession& session, std::string_view bytes) {
+  session.signal(SIGSTOP);
+  session.send(bytes);
+  session.signal(SIGCONT);
+}
+
+// Held keys fill the keyboard buffer and the rest are dropped, as on the PC; a paste is taken
+// whole (as far as the line editor takes a line) with its letters in the code page.
+TEST(DrawTerminal, HeldKeysStopAtFifteenWhileAPasteIsTakenWhole) {
+  con::testing::FreshDirectory fresh;
+  PtySession draw(TEXTSUITE_BIN_DIR "/draw", {}, fresh.path());
+  ASSERT_TRUE(draw.wait_for_text("RAJZOLÓ PROGRAM"));
+  draw.send("x");
+  ASSERT_TRUE(
+      draw.wait_until([&] { return draw.screen_text().find("RAJZOLÓ") == std::string::npos; }));
+  std::string held;
+  for (int i = 0; i < 40; ++i) held += "\x1b[C";
+  send_while_stopped(draw, held);
+  EXPECT_TRUE(draw.wait_until([&] { return draw.cell(25, 10).text == "■"; })) << draw.row_text(10);
+  EXPECT_FALSE(draw.wait_until([&] { return draw.cell(26, 10).text == "■"; }, 500))
+      << "15 moves, no more";
+
+  draw.send("\r1");
+  ASSERT_TRUE(draw.wait_for_text("Adja meg az írandó file nevét kiterjesztéssel együtt:"));
+  std::string name;
+  for (int i = 0; i < 20; ++i) name += "árvíztűrő-";  // 200 letters
+  send_while_stopped(draw, "\x1b[200~" + name + "\x1b[201~");
+  ASSERT_TRUE(draw.wait_for_text("tűrő-árv"));
+  draw.send("\r");
+  // The line editor keeps 126 letters, of which at least the first 79 name the file.
+  std::string first_79;
+  for (int i = 0; i < 7; ++i) first_79 += "árvíztűrő-";
+  first_79 += "árvíztűrő";
+  auto saved = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(fresh.path())) {
+      if (entry.path().filename().string().starts_with(first_79) &&
+          size_of(entry.path()) == kCanvasCells)
+        return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(draw.wait_until(saved)) << "the picture saved under the pasted name";
+  draw.send("\x1b");
+  EXPECT_EQ(draw.wait_exit(), 0);
 }
 
 // Each frame saved with item 1 is in the file while the next is edited, so a machine that

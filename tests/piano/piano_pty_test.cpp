@@ -3,20 +3,18 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "support/pty_session.h"
 
 namespace {
 
 using con::testing::PtySession;
 
-constexpr int kTerminalLightGreen = 10;
-constexpr int kTerminalLightRed = 9;
-
 TEST(PianoTerminal, PlaysANoteAndLeavesThroughTheMenu) {
   PtySession session(TEXTSUITE_BIN_DIR "/piano");
   ASSERT_TRUE(session.wait_for_text("ZENÉLŐ PROGRAM"));
-  EXPECT_EQ(session.cell(25, 10).fg_index, kTerminalLightGreen);
-  EXPECT_EQ(session.cell(10, 15).fg_index, kTerminalLightRed);
+  EXPECT_EQ(session.cell(25, 10).fg, con::kLightGreen);
+  EXPECT_EQ(session.cell(10, 15).fg, con::kLightRed);
 
   session.send("5");
   ASSERT_TRUE(session.wait_until([&] { return session.row_text(17).find("SZÓ") == 21; }));

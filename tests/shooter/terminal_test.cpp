@@ -3,19 +3,12 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "support/pty_session.h"
 
 namespace {
 
 using con::testing::PtySession;
-
-// The terminal's 16-colour order: PC blue 1 is index 4, brown 6 is 3, red 4 is 1.
-constexpr int kTermRed = 1;
-constexpr int kTermGreen = 2;
-constexpr int kTermBrown = 3;
-constexpr int kTermYellow = 11;
-constexpr int kTermLightBlue = 12;
-constexpr int kTermWhite = 15;
 
 std::string line_of(const char* first, const char* fill, const char* last) {
   std::string s(first);
@@ -28,10 +21,10 @@ TEST(ShooterTerminal, MenuLevelEscapeAndExit) {
   ASSERT_TRUE(session.wait_for_text("ÚJ JÁTÉK"));
   EXPECT_EQ(session.row_text(5).substr(9, 52),
             "Válasszon a \"TAB\" billentyűvel és nyomjon ENTER-t");
-  EXPECT_EQ(session.cell(10, 5).fg_index, kTermRed);
-  EXPECT_EQ(session.cell(30, 14).fg_index, kTermYellow);
+  EXPECT_EQ(session.cell(10, 5).fg, con::kRed);
+  EXPECT_EQ(session.cell(30, 14).fg, con::kYellow);
   EXPECT_EQ(session.cell(29, 13).text, "█");
-  EXPECT_EQ(session.cell(29, 13).fg_index, kTermGreen);
+  EXPECT_EQ(session.cell(29, 13).fg, con::kGreen);
 
   session.send("\r");
   ASSERT_TRUE(session.wait_for_text("LÖVEDÉK"));
@@ -39,14 +32,14 @@ TEST(ShooterTerminal, MenuLevelEscapeAndExit) {
   EXPECT_EQ(session.row_text(21), line_of("╠", "═", "╣"));
   EXPECT_EQ(session.row_text(24), line_of("╚", "═", "╝"));
   EXPECT_EQ(session.cell(1, 10).text, "║");
-  EXPECT_EQ(session.cell(1, 1).fg_index, kTermWhite);
+  EXPECT_EQ(session.cell(1, 1).fg, con::kWhite);
   EXPECT_NE(session.row_text(23).find("1.PÁLYA"), std::string::npos);
   EXPECT_NE(session.row_text(22).find("MOZGÁS,LÖVÉS: NYILAK"), std::string::npos);
   EXPECT_NE(session.row_text(23).find("KILÉPÉS:ESC, SZÜNET:SPACE"), std::string::npos);
   EXPECT_NE(session.row_text(22).find("PONTSZÁM"), std::string::npos);
-  EXPECT_EQ(session.cell(2, 23).fg_index, kTermBrown);
+  EXPECT_EQ(session.cell(2, 23).fg, con::kBrown);
   EXPECT_EQ(session.cell(30, 19).text, "█");
-  EXPECT_EQ(session.cell(30, 19).fg_index, kTermLightBlue);
+  EXPECT_EQ(session.cell(30, 19).fg, con::kLightBlue);
 
   // The gauge shows once the start tune has played; then ESC leaves for the menu.
   ASSERT_TRUE(session.wait_until([&] { return session.cell(4, 22).text == "▓"; }, 6000));
@@ -58,6 +51,25 @@ TEST(ShooterTerminal, MenuLevelEscapeAndExit) {
   const std::string blank_row(80, ' ');
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(session.row_text(row), blank_row) << row;
   EXPECT_TRUE(session.modes_restored());
+}
+
+// Ctrl and Alt with an arrow give the PC other scan codes, which the game ignores as the PC's
+// did: only the plain Right moves the cannon, and Alt+Up fires nothing.
+TEST(ShooterTerminal, CtrlRightAndAltUpAreNotTheGamesKeys) {
+  PtySession session(TEXTSUITE_BIN_DIR "/shooter");
+  ASSERT_TRUE(session.wait_for_text("ÚJ JÁTÉK"));
+  session.send("\r");
+  ASSERT_TRUE(session.wait_until([&] { return session.cell(6, 22).text == "▓"; }, 6000))
+      << "three shots in hand once the start tune has played";
+  session.send("\x1b[1;5C\x1b[1;3A\x1b[C");
+  ASSERT_TRUE(session.wait_until([&] { return session.cell(31, 19).text == "█"; }));
+  EXPECT_FALSE(session.wait_until([&] { return session.cell(32, 19).text == "█"; }, 500))
+      << "one column, for the plain Right";
+  EXPECT_EQ(session.cell(6, 22).text, "▓") << "no shot fired";
+  session.send("\x1b");
+  ASSERT_TRUE(session.wait_for_text("REKORDOK", 3000));
+  session.send("\t\r");
+  EXPECT_EQ(session.wait_exit(), 0);
 }
 
 }  // namespace

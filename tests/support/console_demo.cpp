@@ -1,6 +1,7 @@
 // A small screen program for the terminal tests of the console library.
 // Keys: q ends (0), e opens a missing file (run-time error 2), l reads a line and shows it,
-// b writes blinking text, p prints a line, t sounds 440 Hz for 200 ms, anything else shows its
+// b writes blinking text, p prints a line, t sounds 440 Hz for 200 ms, h ends (0) on a black
+// screen with a word on row 3, c ends (0) on a cleared black screen, anything else shows its
 // code on row 5 (t too, once its tone has ended).
 #include "console/console.h"
 #include "console/files.h"
@@ -28,6 +29,13 @@ void demo() {
   for (;;) {
     uint8_t key = read_key();
     if (key == 'q') halt(0);
+    if (key == 'h' || key == 'c') {
+      set_text_background(kBlack);
+      clear_screen();
+      goto_xy(1, 3);
+      if (key == 'h') write_text("BYE");
+      halt(0);
+    }
     if (key == 'e') {
       ByteFile missing;
       assign_file(missing, "no such file");

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,6 +36,28 @@ int index_of(const VTermColor& colour) {
   return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -1;
 }
 
+// How each tier sends the PC's colours: the standard colour indices (PC blue first, the
+// terminal red first), the nearest of the 256-colour palette, the CGA palette's exact values.
+constexpr int kStandardIndex[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+constexpr int kPalette256Index[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                      240, 63, 83, 87, 203, 207, 227, 231};
+constexpr uint32_t kCgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                  0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                  0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+int pc_colour_of(VTermScreen* screen, const VTermColor& colour) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
+  for (int pc = 0; pc < 16; ++pc) {
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+      if (colour.indexed.idx == kStandardIndex[pc] || colour.indexed.idx == kPalette256Index[pc])
+        return pc;
+    } else if (rgb_of(screen, colour) == kCgaRgb[pc]) {
+      return pc;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 PtySession::PtySession(const std::string& binary, const std::vector<std::string>& environment,
@@ -57,6 +80,10 @@ PtySession::PtySession(const std::string& binary, const std::vector<std::string>
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     unsetenv("COLORTERM");
+    unsetenv("TMUX");  // whoever runs the tests may do so inside a multiplexer
+    unsetenv("STY");
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);       // a program ended by a crash signal leaves no core file
     setenv("SPEAKER_WAV", "/dev/null", 1);  // no sound from the speakers of whoever runs the tests
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     execv(binary.c_str(), argv.data());
@@ -153,6 +180,8 @@ TerminalCell PtySession::cell(int column, int row) const {
   result.bg_index = index_of(vcell.bg);
   result.fg_rgb = rgb_of(screen_, vcell.fg);
   result.bg_rgb = rgb_of(screen_, vcell.bg);
+  result.fg = pc_colour_of(screen_, vcell.fg);
+  result.bg = pc_colour_of(screen_, vcell.bg);
   result.blink = vcell.attrs.blink;
   return result;
 }

@@ -21,6 +21,9 @@ struct TerminalCell {
   int bg_index = -1;
   uint32_t fg_rgb = 0;  // 0xRRGGBB
   uint32_t bg_rgb = 0;
+  // The PC colour numbers the cell shows in any of the three colour tiers, -1 for none.
+  int fg = -1;
+  int bg = -1;
   bool blink = false;
 };
 
@@ -30,7 +33,8 @@ bool same_modes(const termios& a, const termios& b);
 class PtySession {
  public:
   // Starts `binary` with TERM=xterm-256color, its speaker recorded to /dev/null, the
-  // `environment` settings added, and `arguments` on its command line.
+  // `environment` settings added ("NAME=value"; a bare "NAME" removes NAME), and `arguments` on
+  // its command line.
   PtySession(const std::string& binary, const std::vector<std::string>& environment = {},
              const std::string& directory = "", const std::vector<std::string>& arguments = {});
   ~PtySession();

@@ -40,13 +40,15 @@ void VirtualPlatform::present(const Screen& screen) {
   if (record_frames) frames.push_back({now_ms(), screen});
 }
 
+// A script is handed over as a paste is: its keys wait through any busy stretch, however many,
+// so a script can lay out a whole game at time 0 without the keyboard buffer's bound.
 void VirtualPlatform::deliver(KeySink& sink) {
   for (; next_ < script.size() && script[next_].at_ms * kMicrosecondsPerMs <= now_us_; ++next_) {
     int code = script[next_].code;
     if (code == kBreak) {
       sink.push_break();
     } else {
-      sink.push_key(static_cast<uint8_t>(code));
+      sink.push_pasted_key(static_cast<uint8_t>(code));
     }
   }
 }

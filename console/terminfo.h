@@ -1,0 +1,13 @@
+// What the host's terminal database says about a terminal type.
+#pragma once
+
+#include <string>
+
+namespace con {
+
+// Why a screen program cannot run on a terminal of type `term` (the TERM setting), or "" when
+// it can. A type the database does not know is taken to be able: the screen speaks only the
+// sequences every terminal in use understands.
+std::string terminal_type_problem(const std::string& term);
+
+}  // namespace con
