@@ -84,7 +84,7 @@ bool reached(PtySession& session, const std::string& text) {
 // Types the keys once the program has drawn its title, and waits for its end.
 std::function<int(PtySession&)> typed_after(const std::string& title, const std::string& keys) {
   return [=](PtySession& session) {
-    if (reached(session, title)) session.send(keys);
+    if (reached(session, title)) session.type(keys);
     return 0;
   };
 }
