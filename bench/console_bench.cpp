@@ -62,8 +62,8 @@ void BM_OneCellChanged(benchmark::State& state) {
   int n = 0;
   for (auto _ : state) {
     screen.go_to(40, 12);
-    screen.set_color(n % 2 ? 14 : 12);
-    screen.put(static_cast<uint8_t>(219));
+    screen.set_color(n % 2 ? kYellow : kLightRed);
+    screen.put(kFullBlock);
     ++n;
     out.clear();
     renderer.render(screen, true, out);

@@ -24,5 +24,5 @@ Bővebben / more: man 1 bmp2wav
 
 int main(int argc, char** argv) {
   if (auto answered = con::answer_command_line(argc, argv, "bmp2wav", kHelp)) return *answered;
-  return con::run_stream_program([] { bmp2wav::bmp2wav_main(converter::installed_data_folder()); });
+  return con::run_stream_program([] { bmp2wav::bmp2wav_main(converter::suite_data_folder()); });
 }

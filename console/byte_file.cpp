@@ -9,6 +9,7 @@
 
 #include "console.h"
 #include "io_error.h"
+#include "line_input.h"
 #include "runtime.h"
 #include "stop.h"
 
@@ -85,7 +86,7 @@ int open_existing(const std::string& path, bool& read_only) {
 }
 
 bool open_host_file(ByteFile& f, bool creating) {
-  std::string path = to_utf8(f.name);
+  const std::string& path = f.host_name;
   int fd = creating ? open_host(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
                     : open_existing(path, f.read_only);
   if (fd < 0) {
@@ -129,13 +130,16 @@ ByteFile::~ByteFile() {
   // A file left open at a stop: its last bytes are written now, and a failure is kept for the
   // end of the run, which reports it.
   Runtime* rt = current_runtime();
-  if (io && io->flush_now() != 0 && rt) rt->lost_write = true;
+  const int error = io ? io->flush_bytes(rt && !rt->user_stop) : 0;
+  if (rt && error == EINTR) rt->user_stop = true;
+  if (rt && error != 0 && error != EINTR) rt->lost_write = true;
   unregister(*this);
 }
 
 void assign_file(ByteFile& f, std::string_view name) {
   if (f.open) close_file(f);
   f.name = std::string(name);
+  f.host_name = host_spelling(name);
   f.assigned = true;
 }
 
@@ -174,9 +178,7 @@ bool eof_unbuffered(ByteFile& f) {
   return at_end;
 }
 
-}  // namespace detail
-
-void write_byte(ByteFile& f, uint8_t byte) {
+void write_byte_unbuffered(ByteFile& f, uint8_t byte) {
   if (!f.open) return io_failure(kFileNotOpen, kCallWriteByte);
   if (f.console) return write_char(byte);
   if (f.read_only) return io_failure(kAccessDenied, kCallWriteByte);
@@ -184,6 +186,8 @@ void write_byte(ByteFile& f, uint8_t byte) {
     io_failure(error == EBADF ? kAccessDenied : kDiskWrite, kCallWriteByte);
   }
 }
+
+}  // namespace detail
 
 void close_file(ByteFile& f) {
   if (!f.open) return io_failure(kFileNotOpen, kCallClose);

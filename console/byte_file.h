@@ -16,7 +16,8 @@ struct ByteFile {
   ByteFile& operator=(const ByteFile&) = delete;
   ~ByteFile();
 
-  std::string name;  // code page bytes, used whole
+  std::string name;       // code page bytes, used whole
+  std::string host_name;  // the name as the host spells it
   bool assigned = false;
   bool open = false;
   bool standard = false;   // bound to a standard stream, which stays open
@@ -29,13 +30,18 @@ struct ByteFile {
 void assign_file(ByteFile& f, std::string_view name);
 void reset_file(ByteFile& f);    // opens an existing file for reading and writing
 void rewrite_file(ByteFile& f);  // creates or empties it for writing
-void write_byte(ByteFile& f, uint8_t byte);
 void close_file(ByteFile& f);
 
 namespace detail {
 uint8_t read_byte_unbuffered(ByteFile& f);
 bool eof_unbuffered(ByteFile& f);
+void write_byte_unbuffered(ByteFile& f, uint8_t byte);
 }  // namespace detail
+
+// A byte that fits in the buffer of a file being written costs no call.
+inline void write_byte(ByteFile& f, uint8_t byte) {
+  if (!f.io || !f.io->put_buffered(byte)) detail::write_byte_unbuffered(f, byte);
+}
 
 // The next byte; a byte already in the buffer costs no call.
 inline uint8_t read_byte(ByteFile& f) {

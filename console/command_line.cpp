@@ -1,6 +1,8 @@
 #include "command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace con {
@@ -15,9 +17,13 @@ std::string usage_line(std::string_view name) {
   return "Használat / Usage: " + std::string(name) + " [--help | --version]\n";
 }
 
-int print(std::FILE* stream, const std::string& text, int code) {
-  if (std::fputs(text.c_str(), stream) < 0 || std::fflush(stream) != 0) return kExitOutputFailed;
-  return code;
+// `code`, or a failure told on the standard error when the text cannot be written whole.
+int print(std::string_view name, std::FILE* stream, const std::string& text, int code) {
+  if (std::fputs(text.c_str(), stream) >= 0 && std::fflush(stream) == 0) return code;
+  const int error = errno;
+  std::fprintf(stderr, "%.*s: a kiírás nem sikerült / write error: %s\n",
+               static_cast<int>(name.size()), name.data(), std::strerror(error));
+  return kExitOutputFailed;
 }
 
 }  // namespace
@@ -27,14 +33,14 @@ std::optional<int> answer_command_line(int argc, const char* const* argv, std::s
   if (argc <= 1) return std::nullopt;
   const std::string_view argument = argv[1];
   if (argc == 2 && argument == "--help") {
-    return print(stdout, usage_line(name) + std::string(kOptions) + std::string(help), 0);
+    return print(name, stdout, usage_line(name) + std::string(kOptions) + std::string(help), 0);
   }
   if (argc == 2 && argument == "--version") {
-    return print(stdout, std::string(name) + " (textsuite) " TEXTSUITE_VERSION "\n", 0);
+    return print(name, stdout, std::string(name) + " (textsuite) " TEXTSUITE_VERSION "\n", 0);
   }
   const bool answerable = argument == "--help" || argument == "--version";
   const std::string refused = answerable ? argv[2] : argv[1];
-  return print(stderr,
+  return print(name, stderr,
                std::string(name) + ": ismeretlen argumentum / unknown argument: '" + refused +
                    "'\n" + usage_line(name) + "Bővebben / more: " + std::string(name) + " --help\n",
                kExitUsage);

@@ -23,6 +23,12 @@ Runtime& screen_runtime() {
   return rt;
 }
 
+// Clearing and placing notice a termination but keep a Ctrl-C for the next write or key read.
+Runtime& placing_runtime() {
+  keep_break_for_later();
+  return runtime();
+}
+
 // The program's clock: the host's, less how late the last delay woke. Delays in a row keep
 // their sum, and a tone change is stamped where the delays before it put it.
 int64_t program_now_us(Runtime& rt) {
@@ -39,6 +45,7 @@ void sleep_until(int64_t deadline_us) {
   deadline.tv_sec = deadline_us / kMicrosecondsPerSecond;
   deadline.tv_nsec = deadline_us % kMicrosecondsPerSecond * 1000;
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) != 0) {
+    check_stop_signals();  // woken by a signal: a stop ends the sleep, anything else sleeps on
   }
 }
 
@@ -46,12 +53,12 @@ void sleep_until(int64_t deadline_us) {
 
 // A failure of the bytes written so far shows on the screen of the step that wrote them.
 void clear_screen() {
-  Runtime& rt = screen_runtime();
+  Runtime& rt = placing_runtime();
   rt.flush_streams();
   rt.screen.clear();
 }
 void goto_xy(int column, int row) {
-  screen_runtime().screen.go_to(column, row);
+  placing_runtime().screen.go_to(column, row);
 }
 int where_x() {
   return runtime().screen.cursor_column();
@@ -66,7 +73,7 @@ void set_text_background(int colour) {
   runtime().screen.set_background(colour);
 }
 void set_text_mode(int mode) {
-  Runtime& rt = screen_runtime();
+  Runtime& rt = placing_runtime();
   rt.flush_streams();
   rt.screen.set_mode(mode);
 }

@@ -28,6 +28,8 @@ bool is_disk_file(int fd) {
 }  // namespace
 
 int open_host(const char* path, int flags, unsigned mode) {
+  struct stat st;
+  if (::stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) before_held_up_call();  // for its other end
   for (;;) {
     int fd = ::open(path, flags, static_cast<mode_t>(mode));
     if (fd >= 0 || errno != EINTR) return fd;
@@ -146,6 +148,18 @@ int FileBuffer::flush() {
 int FileBuffer::flush_now() {
   if (!writing_ || fd_ < 0) return 0;
   return write_pending(false);
+}
+
+int FileBuffer::flush_bytes(bool may_wait) {
+  if (may_wait) {
+    try {
+      return flush();
+    } catch (const ProgramStop&) {
+      flush_now();  // a stop asked for while one is under way: the rest is left behind
+      return EINTR;
+    }
+  }
+  return flush_now();
 }
 
 int FileBuffer::release() {

@@ -34,12 +34,12 @@ class FileBuffer {
     }
     return get_slow(byte);
   }
-  int put(uint8_t byte) {
-    if (writing_ && pending_ < data_.size()) {
-      data_[pending_++] = byte;
-      return 0;
-    }
-    return put_slow(byte);
+  int put(uint8_t byte) { return put_buffered(byte) ? 0 : put_slow(byte); }
+  // Takes the byte when the buffer is already writing and has room: no host call, no failure.
+  bool put_buffered(uint8_t byte) {
+    if (!writing_ || pending_ == data_.size()) return false;
+    data_[pending_++] = byte;
+    return true;
   }
   int put(const void* bytes, size_t count);
   // True at the end of the data; `error` gets the host's errno of a failed read.
@@ -52,6 +52,9 @@ class FileBuffer {
   int flush();
   // Writes what the host takes without waiting, and drops the rest (EAGAIN); never throws.
   int flush_now();
+  // For a stop on its way: flush() when `may_wait`, ending as flush_now() with EINTR if a stop
+  // is asked for meanwhile; flush_now() otherwise. Never throws.
+  int flush_bytes(bool may_wait);
   // Flushes, then closes an owned descriptor or lets a borrowed one go.
   int close();
   // Closes after flush_now(), for a run that is stopping; never throws.
@@ -86,6 +89,8 @@ class FileBuffer {
 // for with the screen shown and stops noticed.
 void between_host_calls();
 void wait_for_host(int fd, short events);
+// The screen shown before a host call that may hold the program up.
+void before_held_up_call();
 
 // open(2), tried again when a signal interrupts it (a named pipe waits there for its other end),
 // but a stop asked for meanwhile is thrown.

@@ -30,9 +30,13 @@ void between_host_calls() {
   check_break();
 }
 
+void before_held_up_call() {
+  if (Runtime* rt = current_runtime()) rt->present();
+}
+
 void wait_for_host(int fd, short events) {
   Runtime* rt = current_runtime();
-  if (rt) rt->present();
+  before_held_up_call();
   for (;;) {
     if (rt) check_break();
     if (rt && rt->platform) {

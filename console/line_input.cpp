@@ -15,6 +15,14 @@ namespace {
 constexpr size_t kMaxLineKept = 255;
 constexpr size_t kMaxLineTyped = 126;
 
+// A program asks for its names one after another and opens them soon after.
+constexpr size_t kRecentLinesKept = 4;
+
+void remember_line(Runtime& rt, const std::string& text, std::string bytes) {
+  if (rt.recent_lines.size() == kRecentLinesKept) rt.recent_lines.pop_front();
+  rt.recent_lines.push_back({text, std::move(bytes)});
+}
+
 std::string read_stream_line(bool& at_end) {
   Runtime& rt = runtime();
   rt.output.flush();
@@ -25,7 +33,11 @@ std::string read_stream_line(bool& at_end) {
   at_end = result != 0 && bytes.empty();
   if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
   std::string line = to_cp852(bytes);
-  if (line.size() > kMaxLineKept) line.resize(kMaxLineKept);
+  if (line.size() > kMaxLineKept) {
+    line.resize(kMaxLineKept);
+  } else {
+    remember_line(rt, line, std::move(bytes));
+  }
   return line;
 }
 
@@ -92,6 +104,16 @@ std::optional<std::string> next_input_line() {
 }
 
 }  // namespace
+
+std::string host_spelling(std::string_view name) {
+  Runtime* rt = current_runtime();
+  if (rt) {
+    for (auto line = rt->recent_lines.rbegin(); line != rt->recent_lines.rend(); ++line) {
+      if (line->text == name) return line->bytes;
+    }
+  }
+  return to_utf8(name);
+}
 
 std::string read_line() {
   return next_input_line().value_or("");

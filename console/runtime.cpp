@@ -1,5 +1,7 @@
 #include "runtime.h"
 
+#include <cerrno>
+
 #include "byte_file.h"
 #include "io_error.h"
 #include "stop.h"
@@ -77,10 +79,11 @@ void Runtime::flush_streams() {
 
 void Runtime::finish() {
   if (user_stop || failure_shown) {
+    // What is left goes quietly; a failure already shown flushed everything written before it.
     for (ByteFile* f : open_files) {
-      if (f->io) f->io->flush_now();
+      if (f->io && f->io->flush_bytes(!user_stop) == EINTR) user_stop = true;
     }
-    output.flush_now();
+    if (output.flush_bytes(!user_stop) == EINTR) user_stop = true;
     close_printer(printer, !user_stop);
   } else {
     flush_streams();

@@ -73,6 +73,13 @@ class Runtime : public RunSink {
   std::string printer_setting;
   TextFile printer;
   std::vector<ByteFile*> open_files;
+  // The last lines read from the plain standard input, as code page text and as the bytes
+  // that came, so that a name in them reaches the host exactly as it was given.
+  struct StreamLine {
+    std::string text;
+    std::string bytes;
+  };
+  std::deque<StreamLine> recent_lines;
   bool lost_write = false;  // a file left open lost its last bytes as the run stopped
   bool user_stop = false;   // Ctrl-C or a termination signal is ending the run
   bool failure_shown = false;

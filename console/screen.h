@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console.h"
+#include "screen_names.h"
 
 namespace con {
 
@@ -18,7 +18,7 @@ struct Cell {
 constexpr int kRows = 25;
 constexpr int kWideColumns = 80;
 constexpr int kNarrowColumns = 40;
-constexpr uint8_t kLightGreyOnBlack = 7;
+constexpr uint8_t kLightGreyOnBlack = kLightGrey | kBlack << 4;
 constexpr uint8_t kBlinkBit = 0x80;
 
 class Screen {

@@ -21,7 +21,7 @@ std::string template_path(std::string_view name, std::string_view data_folder) {
 
 }  // namespace
 
-std::string installed_data_folder() {
+std::string suite_data_folder() {
   std::error_code unknown;
   const fs::path program = fs::read_symlink("/proc/self/exe", unknown);
   if (unknown) return "";

@@ -16,7 +16,7 @@ void ask_file_names(std::string_view title, std::string& source_name,
                     std::string& destination_name);
 
 // The suite's data folder, found from the running program's own folder; "" when unknown.
-std::string installed_data_folder();
+std::string suite_data_folder();
 
 // The template is looked for in the current folder, then in `data_folder` ("" for none); where
 // neither holds it, its open fails in the current folder. It is closed again once its first

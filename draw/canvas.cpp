@@ -10,8 +10,8 @@ constexpr int kStartRow = 10;
 constexpr int kTitleColumn = 10;
 constexpr int kTitleRow = 8;
 
-constexpr int kFirstPenColour = 1;
-constexpr int kLastPenColour = 15;
+constexpr int kFirstPenColour = con::kBlue;
+constexpr int kLastPenColour = con::kWhite;
 
 constexpr uint8_t kCanvasCell = con::kFullBlock;  // how every canvas cell is shown
 constexpr uint8_t kPaintingCursor = con::kSquare;
@@ -36,8 +36,7 @@ int16_t toggled(int16_t flag) {
 void show_title(DrawState& d) {
   con::clear_screen();
   con::set_text_color(con::kWhite);
-  con::goto_xy(kTitleColumn, kTitleRow);
-  con::write_text("RAJZOLÓ PROGRAM"_cp852);
+  con::write_at(kTitleColumn, kTitleRow, "RAJZOLÓ PROGRAM"_cp852);
   con::read_key();  // any key goes on; an extended key leaves its scan code for the editor
   new_picture(d);
 }

@@ -29,8 +29,7 @@ void show_menu(const std::string_view (&items)[N]) {
   con::set_text_color(con::kWhite);
   int row = kMenuRow;
   for (std::string_view item : items) {
-    con::goto_xy(kMenuColumn, row++);
-    con::write_text(item);
+    con::write_at(kMenuColumn, row++, item);
   }
 }
 

@@ -27,10 +27,8 @@ void read_choice(DrawState& d, uint8_t first, uint8_t last) {
 
 void ask_file_name(DrawState& d, std::string_view prompt) {
   con::clear_screen();
-  con::goto_xy(kPromptColumn, kPromptRow);
-  con::write_text(prompt);
-  con::goto_xy(kPromptColumn, kPromptRow + 1);
-  con::write_text(">>");
+  con::write_at(kPromptColumn, kPromptRow, prompt);
+  con::write_at(kPromptColumn, kPromptRow + 1, ">>");
   d.file_name = con::read_line();
   con::assign_file(d.drawing_file, d.file_name);
 }
@@ -46,12 +44,10 @@ void read_canvas(DrawState& d) {
 void main_menu(DrawState& d) {
   con::clear_screen();
   con::set_text_color(con::kWhite);
-  con::goto_xy(kMenuHeadingColumn, kMenuHeadingRow);
-  con::write_text(kMainMenuHeading);
+  con::write_at(kMenuHeadingColumn, kMenuHeadingRow, kMainMenuHeading);
   int row = kMenuHeadingRow + 1;
   for (std::string_view item : kMainMenuItems) {
-    con::goto_xy(kMenuItemColumn, row++);
-    con::write_text(item);
+    con::write_at(kMenuItemColumn, row++, item);
   }
   read_choice(d, '1', '6');
   switch (d.last_key) {

@@ -58,8 +58,7 @@ void draw_cannon_cells(int column, uint8_t code) {
 void draw_playfield() {
   con::clear_screen();
   con::set_text_color(con::kWhite);
-  con::goto_xy(kLeftEdge, kTopBorderRow);
-  con::write_char(con::kFrameTopLeft);
+  con::write_at(kLeftEdge, kTopBorderRow, con::kFrameTopLeft);
   for (int column = kLeftEdge + 1; column < kRightEdge; ++column)
     con::write_char(con::kFrameHorizontal);
   con::write_char(con::kFrameTopRight);

@@ -45,11 +45,9 @@ void move_cannon(const GameState& game, int16_t& cannon_column, int step, int be
 // Holds the pass until any key, which is dropped.
 void pause_game() {
   con::set_text_color(con::kLightGrey + con::kBlink);
-  con::goto_xy(kPauseColumn, kPauseRow);
-  con::write_text("SZÜNET / PAUSE"_cp852);
+  con::write_at(kPauseColumn, kPauseRow, "SZÜNET / PAUSE"_cp852);
   con::set_text_color(con::kWhite);
-  con::goto_xy(kPauseSlashColumn, kPauseRow);
-  con::write_char('/');
+  con::write_at(kPauseSlashColumn, kPauseRow, '/');
   con::read_key();
   con::set_text_color(con::kBlack);
   con::goto_xy(kPauseColumn, kPauseRow);

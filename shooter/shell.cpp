@@ -30,16 +30,15 @@ constexpr int kVictoryFrameMs = 500;
 
 // The item's text stands one row below the top of its marker.
 void write_item(int16_t marker_row, std::string_view text) {
-  con::goto_xy(kItemColumn, marker_row + 1);
-  con::write_text(text);
+  con::write_at(kItemColumn, marker_row + 1, text);
 }
 
 void draw_menu() {
   con::clear_screen();
   con::set_text_color(con::kRed);
   con::set_text_background(con::kBlack);
-  con::goto_xy(kPromptColumn, kPromptRow);
-  con::write_text("Válasszon a \"TAB\" billentyűvel és nyomjon ENTER-t"_cp852);
+  con::write_at(kPromptColumn, kPromptRow,
+                "Válasszon a \"TAB\" billentyűvel és nyomjon ENTER-t"_cp852);
   con::set_text_color(con::kYellow);
   write_item(kRecordsMarker, "REKORDOK"_cp852);
   write_item(kNewGameMarker, "ÚJ JÁTÉK"_cp852);
@@ -70,14 +69,11 @@ int16_t choose_menu_item() {
 
 void fill_marker_frame(int16_t top_row, uint8_t code) {
   for (int column = kMarkerLeft; column <= kMarkerRight; ++column) {
-    con::goto_xy(column, top_row);
-    con::write_char(code);
-    con::goto_xy(column, top_row + 2);
-    con::write_char(code);
+    con::write_at(column, top_row, code);
+    con::write_at(column, top_row + 2, code);
   }
   for (int column : {kMarkerLeft, kMarkerRight}) {
-    con::goto_xy(column, top_row + 1);
-    con::write_char(code);
+    con::write_at(column, top_row + 1, code);
   }
 }
 
@@ -155,8 +151,7 @@ void show_victory() {
 void show_defeat() {
   con::clear_screen();
   con::set_text_color(con::kWhite);
-  con::goto_xy(kMessageColumn, kMessageRow);
-  con::write_text("SAJNOS ELVESZTETTE A JÁTÉKOT"_cp852);
+  con::write_at(kMessageColumn, kMessageRow, "SAJNOS ELVESZTETTE A JÁTÉKOT"_cp852);
   tune_defeat();
 }
 

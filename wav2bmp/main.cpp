@@ -24,5 +24,5 @@ Bővebben / more: man 1 wav2bmp
 
 int main(int argc, char** argv) {
   if (auto answered = con::answer_command_line(argc, argv, "wav2bmp", kHelp)) return *answered;
-  return con::run_stream_program([] { wav2bmp::wav2bmp_main(converter::installed_data_folder()); });
+  return con::run_stream_program([] { wav2bmp::wav2bmp_main(converter::suite_data_folder()); });
 }

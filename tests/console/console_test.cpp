@@ -132,15 +132,16 @@ TEST(Console, BreakWritesCaretCAndStopsWith255) {
   run.at(100).ctrl_break();
   bool wrote_after = false;
   RunResult r = run.run([&] {
-    goto_xy(1, 3);
-    delay_ms(200);  // noticed not in the delay but at the next write
+    delay_ms(200);  // noticed not in the delay, nor at clearing or placing, but at the next write
+    clear_screen();
+    goto_xy(4, 22);
     write_text("more");
     wrote_after = true;
   });
   EXPECT_EQ(r.exit_code, 255);
   EXPECT_FALSE(wrote_after);
-  EXPECT_EQ(run.text_at(1, 3, 2), "^C");
-  EXPECT_EQ(run.screen().cursor_row(), 4);
+  EXPECT_EQ(run.text_at(4, 22, 2), "^C");
+  EXPECT_EQ(run.screen().cursor_row(), 23);
 }
 
 TEST(Console, LineEditorEchoesEditsAndEnds) {

@@ -136,6 +136,36 @@ TEST_F(Files, EveryByteValueWrittenAndReadBack) {
   EXPECT_EQ(read_file("képek_ő.bin"), all) << "the name reaches the host in UTF-8";
 }
 
+// A name read from the plain standard input opens exactly the file it names, in any script,
+// never another file its code page form happens to name.
+TEST_F(Files, ANameFromTheStreamOpensExactlyThatFile) {
+  write_file("se?al.txt", "decoy");
+  write_file("??.txt", "decoy");
+  for (const char* name : {"señal.txt", "图画.txt", "Жук.txt", "Ünnep.txt"}) {
+    SCOPED_TRACE(name);
+    write_file(name, name);
+    VirtualRun run;
+    static std::string got;
+    got.clear();
+    RunResult r = run.plain_streams().input(std::string(name) + "\n").run([] {
+      ByteFile f;
+      assign_file(f, read_line());
+      reset_file(f);
+      while (!eof(f)) got += static_cast<char>(read_byte(f));
+    });
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(got, name);
+  }
+  VirtualRun run;
+  run.plain_streams().input("új_ñ.txt\n").run([] {
+    ByteFile f;
+    assign_file(f, read_line());
+    rewrite_file(f);
+    write_byte(f, 'n');
+  });
+  EXPECT_EQ(read_file("új_ñ.txt"), "n") << "a new file gets the name as given";
+}
+
 TEST_F(Files, LongNameIsUsedWhole) {
   std::string name(120, 'n');
   write_file(name, "whole");
@@ -429,6 +459,48 @@ TEST_F(Files, PrinterDeviceErrors) {
       for (int i = 0; i < 200000; ++i) write_char(printer, 'x');
     });
     EXPECT_EQ(r.exit_code, c.code) << c.target;
+  }
+}
+
+// The command is waited for as the printer closes at the end; one that cannot run, fails or
+// stops reading is a write fault, and its last complaint follows the message.
+TEST_F(Files, APrinterCommandThatFailsIsAWriteFault) {
+  struct Case {
+    std::string command;
+    int bytes;
+    int code;
+    std::string complaint;  // the line after the message
+  } cases[] = {
+      {"|cat >/dev/null", 200000, 0, ""},
+      {"|exit 3", 10, 160, ""},
+      {"|no-such-command", 10, 160, "no-such-command: not found"},
+      {"|cat >/dev/null; echo jammed >&2; exit 3", 10, 160, "jammed"},
+      {"|head -c 100 >/dev/null", 200000, 160, ""},
+      {"|kill -9 $$", 10, 160, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    VirtualRun run;
+    run.printer_target(c.command);
+    static int bytes;
+    bytes = c.bytes;
+    RunResult r = run.plain_streams().run([] {
+      TextFile& printer = open_printer();
+      for (int i = 0; i < bytes; ++i) write_char(printer, 'x');
+    });
+    EXPECT_EQ(r.exit_code, c.code);
+    const std::string output = run.output();
+    if (c.code == 0) {
+      EXPECT_EQ(output, "");
+      continue;
+    }
+    EXPECT_EQ(output.substr(0, 29), "Runtime error 160 at 0000:002") << output;
+    size_t second_line = output.find('\n') + 1;
+    EXPECT_EQ(output.find("Runtime error", 1), std::string::npos) << "once: " << output;
+    if (!c.complaint.empty()) {
+      EXPECT_NE(output.find(c.complaint, second_line), std::string::npos) << output;
+      EXPECT_EQ(output.back(), '\n');
+    }
   }
 }
 

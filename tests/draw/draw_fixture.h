@@ -24,6 +24,8 @@ using con::testing::write_file;
 
 using DrawTest = con::testing::InFreshDirectory;
 
+constexpr uint8_t kWhiteOnBlack = 0x0F;  // the menus, the title and the start mark
+
 // Keys as a string: '^', '_', '<' and '>' stand for the arrow keys (0 and the scan code),
 // "\r" for Enter, "\x1b" for ESC; every other character is typed as its code page key.
 inline VirtualRun& keys(VirtualRun& run, std::string_view script) {

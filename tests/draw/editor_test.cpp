@@ -6,8 +6,6 @@
 namespace draw::testing {
 namespace {
 
-constexpr uint8_t kWhiteOnBlack = 0x0F;
-
 TEST_F(DrawTest, TitleWaitsForAnyKey) {
   VirtualRun run;
   RunResult r = run.run(draw_main);

@@ -4,7 +4,6 @@
 namespace draw::testing {
 namespace {
 
-constexpr uint8_t kWhiteOnBlack = 0x0F;
 const std::string kEndFrame(kCanvasCells, '\xff');
 
 // From the title through the main menu to the film menu.

@@ -23,6 +23,14 @@ using con::testing::VirtualRun;
 
 constexpr uint8_t kIdleKey = 'x';  // the round and the menu ignore it
 
+// Attributes of the game's cells, as the screen holds them.
+constexpr uint8_t kGreenOnBlack = 0x02;
+constexpr uint8_t kRedOnBlack = 0x04;
+constexpr uint8_t kBrownOnBlack = 0x06;
+constexpr uint8_t kYellowOnBlack = 0x0E;
+constexpr uint8_t kWhiteOnBlack = 0x0F;
+constexpr uint8_t kBlinkingGreyOnBlack = 0x87;
+
 // A pass with nothing to do.
 inline VirtualRun& idle(VirtualRun& run, int passes) {
   for (int i = 0; i < passes; ++i) run.key(kIdleKey);

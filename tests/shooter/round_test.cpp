@@ -17,14 +17,14 @@ using con::kScanLeft;
 using con::kScanRight;
 using testing::count_tone;
 using testing::idle;
+using testing::kBlinkingGreyOnBlack;
+using testing::kBrownOnBlack;
+using testing::kWhiteOnBlack;
 using testing::move;
 using testing::shoot;
 using testing::VirtualRun;
 using testing::win_level;
 
-constexpr uint8_t kWhiteOnBlack = 0x0F;
-constexpr uint8_t kBrownOnBlack = 0x06;
-constexpr uint8_t kBlinkingGreyOnBlack = 0x87;
 constexpr int kFirstShotTone = 590;  // level 1, row 18
 
 std::string row(std::string_view first, std::string_view fill, std::string_view last) {
@@ -35,7 +35,7 @@ std::string row(std::string_view first, std::string_view fill, std::string_view 
 
 const con::Screen& first_playfield_frame(const VirtualRun& run) {
   for (const auto& frame : run.frames()) {
-    if (frame.screen.at(1, 1).code == 201) return frame.screen;
+    if (frame.screen.at(1, 1).code == con::kFrameTopLeft) return frame.screen;
   }
   throw std::runtime_error("no playfield");
 }
@@ -74,8 +74,8 @@ TEST(Round, FirstPassDrawsThePlayfieldThenPlaysTheTuneThenShowsAmmunition) {
 
   // The tune sounds while cannon and target stand and the gauge is not yet drawn.
   const con::Screen& during_tune = first_playfield_frame(run);
-  EXPECT_EQ(during_tune.at(30, 19).code, 219);
-  EXPECT_EQ(during_tune.at(40, 3).code, 219);
+  EXPECT_EQ(during_tune.at(30, 19).code, con::kFullBlock);
+  EXPECT_EQ(during_tune.at(40, 3).code, con::kFullBlock);
   EXPECT_EQ(during_tune.at(4, 22).code, ' ');
   EXPECT_EQ(run.tones().front(), (con::testing::ToneEvent{0, 262}));
 }
@@ -215,8 +215,8 @@ TEST(Round, EscapeDuringThePauseOnlyResumes) {
   // Between the two pauses the words were blanked.
   bool blanked = false;
   for (const auto& frame : run.frames()) {
-    if (frame.screen.at(1, 1).code == 201 && frame.screen.at(10, 10).code == ' ' &&
-        frame.screen.at(4, 22).code == 178) {
+    if (frame.screen.at(1, 1).code == con::kFrameTopLeft && frame.screen.at(10, 10).code == ' ' &&
+        frame.screen.at(4, 22).code == con::kDarkShade) {
       blanked = true;
     }
   }

@@ -19,6 +19,10 @@ using con::testing::Frame;
 using testing::as_played;
 using testing::count_tone;
 using testing::idle;
+using testing::kGreenOnBlack;
+using testing::kRedOnBlack;
+using testing::kWhiteOnBlack;
+using testing::kYellowOnBlack;
 using testing::move;
 using testing::shoot;
 using testing::Sound;
@@ -26,11 +30,6 @@ using testing::sounds;
 using testing::VirtualRun;
 using testing::win_level;
 using testing::win_levels;
-
-constexpr uint8_t kGreenOnBlack = 0x02;
-constexpr uint8_t kRedOnBlack = 0x04;
-constexpr uint8_t kYellowOnBlack = 0x0E;
-constexpr uint8_t kWhiteOnBlack = 0x0F;
 
 constexpr int kMarkerRows[] = {9, 13, 17, 21};
 
@@ -248,7 +247,8 @@ TEST(Bombs, OneOnTheCannonShowsTheDefeatAndEndsTheGame) {
 
   const auto& frames = run.frames();
   auto fragments = std::find_if(frames.begin(), frames.end(), [](const Frame& f) {
-    return f.screen.at(62, 18).code == 219 && f.screen.at(64, 20).code == 219;
+    return f.screen.at(62, 18).code == con::kFullBlock &&
+           f.screen.at(64, 20).code == con::kFullBlock;
   });
   ASSERT_NE(fragments, frames.end());
   const con::Screen& crash = fragments->screen;

@@ -12,9 +12,8 @@ namespace {
 using namespace con::literals;
 
 using testing::blocks;
+using testing::kRedOnBlack;
 using testing::VirtualRun;
-
-constexpr uint8_t kRedOnBlack = 0x04;
 
 GameState g_game;
 int16_t g_ammo;
@@ -92,8 +91,8 @@ TEST(Shot, FliesFromRow18ToRow3WithTheLevelsTones) {
     // One frame per step, row 18 first and row 3 last; nothing is left behind.
     const auto& frames = run.frames();
     ASSERT_EQ(frames.size(), 17u);
-    EXPECT_EQ(frames[0].screen.at(10, 18).code, 219);
-    EXPECT_EQ(frames[15].screen.at(10, 3).code, 219);
+    EXPECT_EQ(frames[0].screen.at(10, 18).code, con::kFullBlock);
+    EXPECT_EQ(frames[15].screen.at(10, 3).code, con::kFullBlock);
     EXPECT_EQ(frames[15].screen.at(10, 4).code, ' ');
     EXPECT_EQ(run.screen().at(10, 3).code, ' ');
   }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+#include <utmp.h>
 #include <vterm.h>
 
 #include <cstdlib>
@@ -60,11 +61,22 @@ int pc_colour_of(VTermScreen* screen, const VTermColor& colour) {
 }  // namespace
 
 PtySession::PtySession(const std::string& binary, const std::vector<std::string>& environment,
-                       const std::string& directory) {
+                       const std::string& directory, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   winsize size{25, 80, 0, 0};
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
-  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  int terminal = -1;
+  if (openpty(&master_, &terminal, nullptr, nullptr, &size) != 0) {
+    throw std::runtime_error("openpty failed");
+  }
+  // Read before the program starts: once it runs it may already have changed them.
+  tcgetattr(terminal, &start_modes_);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
+    close(master_);
+    if (login_tty(terminal) != 0) _exit(126);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm-256color", 1);
     unsetenv("COLORTERM");
@@ -74,10 +86,10 @@ PtySession::PtySession(const std::string& binary, const std::vector<std::string>
     setrlimit(RLIMIT_CORE, &no_core);       // a program ended by a crash signal leaves no core file
     setenv("SPEAKER_WAV", "/dev/null", 1);  // no sound from the speakers of whoever runs the tests
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-    execl(binary.c_str(), binary.c_str(), nullptr);
+    execv(binary.c_str(), argv.data());
     _exit(127);
   }
-  tcgetattr(master_, &start_modes_);
+  close(terminal);
   vt_ = vterm_new(25, 80);
   vterm_set_utf8(vt_, 1);
   screen_ = vterm_obtain_screen(vt_);

@@ -32,10 +32,11 @@ bool same_modes(const termios& a, const termios& b);
 
 class PtySession {
  public:
-  // Starts `binary` with TERM=xterm-256color, its speaker recorded to /dev/null, and the
-  // `environment` settings added ("NAME=value"; a bare "NAME" removes NAME).
+  // Starts `binary` with TERM=xterm-256color, its speaker recorded to /dev/null, the
+  // `environment` settings added ("NAME=value"; a bare "NAME" removes NAME), and `arguments` on
+  // its command line.
   PtySession(const std::string& binary, const std::vector<std::string>& environment = {},
-             const std::string& directory = "");
+             const std::string& directory = "", const std::vector<std::string>& arguments = {});
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;

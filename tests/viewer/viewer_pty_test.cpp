@@ -1,5 +1,8 @@
 // The built viewer on a terminal: a hexadecimal dump from the title to the end.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include "support/dialogue.h"
 #include "support/pty_session.h"
@@ -28,6 +31,51 @@ TEST_F(ViewerTest, HexDumpOnATerminalFromTitleToEnd) {
   for (int row = 1; row <= 25; ++row) blank_screen += blank_row() + "\n";
   EXPECT_EQ(session.screen_text(), blank_screen);
   EXPECT_TRUE(session.modes_restored());
+}
+
+// Up to the prompt for the file's name after the main menu's `item` (1 dumps, 2 prints).
+void to_name_prompt(PtySession& session, const char* item) {
+  ASSERT_TRUE(session.wait_for_text("FILE OLVASÓ PROGRAM"));
+  session.send(" ");
+  ASSERT_TRUE(session.wait_for_text("2: NYOMTATÁS"));
+  session.send(item);
+  if (item[0] == '1') {
+    ASSERT_TRUE(session.wait_for_text("3: KARAKTERES"));
+    session.send("2");
+  }
+  ASSERT_TRUE(session.wait_for_text("Adja meg a file nevét,és a teljes elérési útvonalát"));
+}
+
+// A listing that would never end stops on Ctrl-C, which shows where the next write goes.
+TEST_F(ViewerTest, CtrlCStopsTheListingOfAnEndlessFile) {
+  PtySession session(TEXTSUITE_BIN_DIR "/viewer", {"LPT1=/dev/null"}, dir_);
+  to_name_prompt(session, "2");
+  session.send("/dev/zero\r");
+  ASSERT_TRUE(session.wait_until([&] {
+    return session.row_text(1).find("Adja") == std::string::npos;
+  })) << "the listing's blank screen is shown";
+  session.send("\x03");
+  EXPECT_EQ(session.wait_exit(), 255);
+  EXPECT_NE(session.screen_text().find("^C"), std::string::npos);
+  EXPECT_TRUE(session.modes_restored());
+}
+
+// A named pipe opens when its other end does: a resize while the open waits is no error.
+TEST_F(ViewerTest, ANamedPipeOpensThroughAResize) {
+  mkfifo((dir_ + "/pipe").c_str(), 0600);
+  PtySession session(TEXTSUITE_BIN_DIR "/viewer", {}, dir_);
+  to_name_prompt(session, "1");
+  session.send("pipe\r");
+  ASSERT_TRUE(session.wait_for_text("pipe"));
+  session.resize(100, 30);
+  session.resize(80, 25);
+  int writer = open((dir_ + "/pipe").c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "\x18", 1), 1);
+  close(writer);
+  EXPECT_TRUE(session.wait_for_text(" 18,")) << session.screen_text();
+  session.send("\x1b");
+  EXPECT_EQ(session.wait_exit(), 0);
 }
 
 }  // namespace

@@ -123,6 +123,44 @@ TEST_F(Plotter, FailuresStopWithTheirErrorAndLeaveWhatWasWritten) {
   expect_failures(plot_here, {"ures.bmp", "hang.wav", samples, "hang.bmp"}, cases);
 }
 
+// The data folder serves only when the current one lacks the template; when both lack it, the
+// stop is the current folder's error 2.
+TEST_F(Plotter, TemplateComesFromTheCurrentFolderElseTheDataFolder) {
+  con::testing::FreshDirectory data;
+  const std::string own(kHeader, 'T'), installed(kHeader, 'D');
+  write_file("hang.wav", random_bytes(64 + kSampleCount, 9));
+  struct Case {
+    const char* name;
+    bool own_template;
+    bool installed_template;
+    int code;
+    std::string header;
+  } cases[] = {
+      {"both", true, true, 0, own},
+      {"data folder only", false, true, 0, installed},
+      {"neither", false, false, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("ures.bmp");
+    std::filesystem::remove(data.path() + "/ures.bmp");
+    std::filesystem::remove("hang.bmp");
+    if (c.own_template) write_file("ures.bmp", own);
+    if (c.installed_template) write_file(data.path() + "/ures.bmp", installed);
+    VirtualRun run;
+    RunResult r = run.plain_streams().input(answers("hang.wav", "hang.bmp", "0")).run([&] {
+      wav2bmp::wav2bmp_main(data.path());
+    });
+    EXPECT_EQ(r.exit_code, c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(run.output(), kPrompts + "\n" + kSearching + kWriting);
+      EXPECT_EQ(read_file("hang.bmp").substr(0, kHeader), c.header);
+    } else {
+      expect_stopped_after(run.output(), kPrompts + "\n" + kSearching, 2);
+    }
+  }
+}
+
 // Bytes the host will not take are reported, not lost at the end of the run; the template's
 // bytes fail before the source is opened, so a missing source does not hide the full disk.
 TEST_F(Plotter, FullDiskStopsWith101Once) {
@@ -131,14 +169,26 @@ TEST_F(Plotter, FullDiskStopsWith101Once) {
   for (const char* source : {"hang.wav", "nincs.wav"}) {
     SCOPED_TRACE(source);
     VirtualRun run;
-    RunResult r =
-        run.plain_streams().input(answers(source, "/dev/full", "0")).run(plot_here);
+    RunResult r = run.plain_streams().input(answers(source, "/dev/full", "0")).run(plot_here);
     EXPECT_EQ(r.exit_code, 101);
     const std::string output = run.output();
     EXPECT_NE(output.find("Runtime error 101 at 0000:00"), std::string::npos) << output;
     EXPECT_EQ(output.find("0000:0000"), std::string::npos) << "the failing call is named";
     EXPECT_EQ(output.find("Runtime error"), output.rfind("Runtime error")) << "once";
   }
+}
+
+// Names in letters the code page lacks open and create exactly the files they name.
+TEST_F(Plotter, NamesInAnyScriptNameTheirOwnFiles) {
+  install_template("ures.bmp");
+  const std::string samples = random_bytes(64 + kSampleCount, 9);
+  write_file("señal.wav", samples);
+  write_file("se?al.wav", random_bytes(64 + kSampleCount, 10));  // what "?" would have opened
+  VirtualRun run;
+  RunResult r = run.plain_streams().input(answers("señal.wav", "图.bmp", "0")).run(plot_here);
+  EXPECT_EQ(r.exit_code, 0);
+  expect_plot_of(read_file("图.bmp"), std::string_view(samples).substr(64, kSampleCount));
+  EXPECT_FALSE(std::filesystem::exists("?.bmp"));
 }
 
 TEST_F(Plotter, EmptyNamesReadTheSoundFromStandardInputAndWriteThePictureToOutput) {

@@ -1,0 +1,190 @@
+// The suite as a user installs it: `cmake --install` into a staging folder, the converters
+// run from there, the manual pages, and the Debian package.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/fresh_directory.h"
+#include "support/shell_command.h"
+#include "support/virtual_run.h"
+
+namespace con::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kPrefix = "/opt/textsuite";
+
+// A program's manual page in the source tree, and its section.
+struct ManualPage {
+  std::string source;
+  std::string section;
+};
+
+ManualPage manual_page(const std::string& program) {
+  for (const char* section : {"1", "6"}) {
+    std::string source = TEXTSUITE_SOURCE_DIR "/" + program + "/" + program + "." + section;
+    if (fs::exists(source)) return {source, section};
+  }
+  ADD_FAILURE() << program << " has no manual page";
+  return {};
+}
+
+// What an install puts under its prefix.
+std::vector<std::string> installed_files() {
+  std::vector<std::string> files = {"share/textsuite/ures.bmp", "share/textsuite/ures.wav",
+                                    "share/textsuite/hang.wav", "share/doc/textsuite/README.md",
+                                    "share/doc/textsuite/copyright"};
+  for (const std::string& program : suite_programs()) {
+    const std::string section = manual_page(program).section;
+    files.push_back("bin/" + program);
+    files.push_back("share/man/man" + section + "/" + program + "." + section + ".gz");
+  }
+  return files;
+}
+
+// The installed data is root's and read-only to everyone else: run as a plain user.
+std::string as_plain_user(const std::string& command) {
+  if (::geteuid() != 0) return command;
+  return "setpriv --reuid=nobody --regid=nogroup --clear-groups -- sh -c " + shell_quoted(command);
+}
+
+class Installed : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    staging_ = std::make_unique<FreshDirectory>();
+    ::chmod(staging_->path().c_str(), 0755);
+    install_ = run_command("DESTDIR=" + staging_->path() + " " TEXTSUITE_CMAKE " --install " +
+                           TEXTSUITE_BUILD_DIR " --prefix " + kPrefix);
+  }
+  static void TearDownTestSuite() { staging_.reset(); }
+  void SetUp() override { ASSERT_EQ(install_.exit_code, 0) << install_.out << install_.err; }
+
+  static std::string prefix() { return staging_->path() + kPrefix; }
+
+  static std::unique_ptr<FreshDirectory> staging_;
+  static CommandResult install_;
+};
+std::unique_ptr<FreshDirectory> Installed::staging_;
+CommandResult Installed::install_;
+
+TEST_F(Installed, PutsEveryFileUnderThePrefix) {
+  for (const std::string& file : installed_files()) {
+    EXPECT_TRUE(fs::is_regular_file(prefix() + "/" + file)) << file;
+  }
+  for (const std::string& program : suite_programs()) {
+    EXPECT_EQ(::access((prefix() + "/bin/" + program).c_str(), X_OK), 0) << program;
+  }
+  EXPECT_EQ(read_file(prefix() + "/share/textsuite/ures.bmp"),
+            read_file(TEXTSUITE_SOURCE_DIR "/data/ures.bmp"));
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(staging_->path())) {
+    if (!entry.is_directory()) {
+      EXPECT_EQ(entry.path().string().rfind(prefix() + "/", 0), 0u) << entry.path();
+    }
+  }
+}
+
+// A converter run in a folder that holds its source and, when `own_template`, a template of
+// its own; what its destination starts with.
+struct ConverterRun {
+  const char* program;
+  const char* template_name;
+  size_t header_bytes;
+  const char* source_name;
+  std::string source;
+  const char* answers;
+};
+
+const ConverterRun kConverters[] = {
+    {"wav2bmp", "ures.bmp", 1078, "hang.wav", std::string(64 + 2115, '\x80'),
+     "hang.wav\\nki\\n0\\n"},
+    {"bmp2wav", "ures.wav", 64, "kep.bmp", std::string(546946, '\x0e'), "kep.bmp\\nki\\n"},
+};
+
+std::string converted_header(const std::string& binary, const ConverterRun& run,
+                             const std::string& own_template) {
+  FreshDirectory folder;
+  ::chmod(folder.path().c_str(), 0777);
+  write_file(folder.path() + "/" + run.source_name, run.source);
+  if (!own_template.empty()) write_file(folder.path() + "/" + run.template_name, own_template);
+  CommandResult r = run_command(
+      as_plain_user("cd " + folder.path() + " && printf '" + run.answers + "' | " + binary));
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  return read_file(folder.path() + "/ki").substr(0, run.header_bytes);
+}
+
+// The installed copy and the build tree's, each from a folder far from its data.
+TEST_F(Installed, ConvertersTakeTheirFoldersTemplateElseTheSuites) {
+  for (const ConverterRun& run : kConverters) {
+    for (const std::string& binary :
+         {prefix() + "/bin/" + run.program, std::string(TEXTSUITE_BIN_DIR "/") + run.program}) {
+      SCOPED_TRACE(binary);
+      const std::string suites =
+          read_file(TEXTSUITE_SOURCE_DIR "/data/" + std::string(run.template_name));
+      EXPECT_EQ(converted_header(binary, run, ""), suites);
+      const std::string own(run.header_bytes, 'T');
+      EXPECT_EQ(converted_header(binary, run, own), own);
+    }
+  }
+}
+
+TEST_F(Installed, ManualPagesRenderWithoutWarnings) {
+  for (const std::string& program : suite_programs()) {
+    SCOPED_TRACE(program);
+    const ManualPage page = manual_page(program);
+    const std::string installed =
+        prefix() + "/share/man/man" + page.section + "/" + program + "." + page.section + ".gz";
+    CommandResult man = run_command("man --warnings -E UTF-8 -l " + installed);
+    EXPECT_EQ(man.exit_code, 0);
+    EXPECT_EQ(man.err, "");
+    for (const char* heading :
+         {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"}) {
+      EXPECT_NE(man.out.find("\n" + std::string(heading) + "\n"), std::string::npos) << heading;
+    }
+    CommandResult groff = run_command("groff -k -ww -man -Tutf8 -z " + page.source);
+    EXPECT_EQ(groff.exit_code, 0);
+    EXPECT_EQ(groff.err, "");
+  }
+}
+
+std::string control_field(const std::string& package, const std::string& name) {
+  std::string value = run_command("dpkg-deb -f " + package + " " + name).out;
+  return value.substr(0, value.find('\n'));
+}
+
+// One test, so that one packaging at a time runs the build tree's install.
+TEST(DebianPackage, HoldsTheSuiteUnderUsrAndNamesWhatItNeeds) {
+  FreshDirectory output;
+  const std::string arch = run_command("dpkg --print-architecture").out;
+  const std::string package = output.path() + "/textsuite_" TEXTSUITE_VERSION "-1_" +
+                              arch.substr(0, arch.find('\n')) + ".deb";
+  CommandResult cpack =
+      run_command(TEXTSUITE_CPACK " -G DEB --config " TEXTSUITE_BUILD_DIR "/CPackConfig.cmake -B " +
+                  output.path());
+  ASSERT_EQ(cpack.exit_code, 0) << cpack.out << cpack.err;
+  ASSERT_TRUE(fs::exists(package)) << cpack.out;
+
+  const std::string listing = run_command("dpkg-deb -c " + package).out;
+  for (const std::string& file : installed_files()) {
+    EXPECT_NE(listing.find(" ./usr/" + file + "\n"), std::string::npos) << file << " in\n"
+                                                                        << listing;
+  }
+  EXPECT_EQ(listing.find(" ./usr/local"), std::string::npos);
+
+  EXPECT_EQ(control_field(package, "Package"), "textsuite");
+  EXPECT_EQ(control_field(package, "Version"), TEXTSUITE_VERSION "-1");
+  const std::string depends = control_field(package, "Depends");
+  std::vector<std::string> needed = {"libasound2 (", "libc6 (", "libstdc++6 ("};
+  for (const std::string& extra : words(TEXTSUITE_PACKAGE_DEPENDS)) needed.push_back(extra);
+  for (const std::string& dependency : needed) {
+    EXPECT_NE(depends.find(dependency), std::string::npos) << dependency << " in " << depends;
+  }
+}
+
+}  // namespace
+}  // namespace con::testing
