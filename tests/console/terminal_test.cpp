@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "support/fresh_directory.h"
 #include "support/pty_session.h"
+#include "support/shell_command.h"
 #include "support/virtual_run.h"
 
 namespace con {
@@ -155,26 +156,11 @@ TEST(Terminal, CtrlZSuspendsAndTheProgramComesBack) {
   EXPECT_EQ(shell.wait_exit(), 0);
 }
 
-// Runs a shell command; its exit code and what it wrote.
-struct CommandResult {
-  int exit_code;
-  std::string output;
-};
-CommandResult run_command(const std::string& command) {
-  CommandResult result{-1, ""};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[256];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-  int status = ::pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
-}
-
 TEST(Terminal, RefusesToRunWithoutATerminal) {
-  CommandResult r = run_command(kDemo + " </dev/null 2>&1 >/dev/null");
+  testing::CommandResult r = testing::run_command(kDemo + " </dev/null");
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.output, "console_demo: needs a terminal as its standard input and output\n");
+  EXPECT_EQ(r.err, "console_demo: needs a terminal as its standard input and output\n");
+  EXPECT_EQ(r.out, "");
 }
 
 // The colours a terminal is sent, read from the demo's title (yellow on blue).
@@ -339,7 +325,7 @@ TEST(Terminal, RefusesATerminalThatCannotMoveItsCursor) {
 }
 
 bool installed(const std::string& program) {
-  return run_command("command -v " + program + " >/dev/null").exit_code == 0;
+  return testing::run_command("command -v " + program).exit_code == 0;
 }
 
 // A shell script that starts `command`, made in `dir`.
@@ -384,13 +370,13 @@ TEST(Terminal, InsideTmuxTheExactPaletteStays) {
                                                     "/tmux.conf new-session " + kDemo),
                      kTrueColourTerminal);
   ASSERT_TRUE(session.wait_for_text("DEMO ÁÉŐŰ", 10000)) << session.screen_text();
-  const std::string pane = run_command(tmux + " capture-pane -e -p").output;
+  const std::string pane = testing::run_command(tmux + " capture-pane -e -p").out;
   EXPECT_NE(pane.find("38;2;255;255;85"), std::string::npos) << "yellow: " << pane;
   EXPECT_NE(pane.find("48;2;0;0;170"), std::string::npos) << "blue: " << pane;
   EXPECT_NE(pane.find("DEMO ÁÉŐŰ"), std::string::npos);
   session.send("q");
   EXPECT_EQ(session.wait_exit(10000), 0);
-  run_command(tmux + " kill-server 2>/dev/null");
+  testing::run_command(tmux + " kill-server");
 }
 
 }  // namespace
