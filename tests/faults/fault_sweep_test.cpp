@@ -81,11 +81,10 @@ bool reached(PtySession& session, const std::string& text) {
   return session.wait_for_text(text, 0);
 }
 
-// Types the keys once the program has drawn its title, and waits for its end. A whole
-// dialogue at once is more than the keyboard buffer's 15 keys: it goes in as a paste.
+// Types the keys once the program has drawn its title, and waits for its end.
 std::function<int(PtySession&)> typed_after(const std::string& title, const std::string& keys) {
   return [=](PtySession& session) {
-    if (reached(session, title)) session.send("\x1b[200~" + keys + "\x1b[201~");
+    if (reached(session, title)) session.type(keys);
     return 0;
   };
 }

@@ -148,6 +148,14 @@ bool PtySession::wait_for_text(std::string_view utf8, int timeout_ms) {
   return true;
 }
 
+void PtySession::type(std::string_view keys) {
+  constexpr size_t kKeysAtOnce = 5;
+  for (size_t at = 0; at < keys.size(); at += kKeysAtOnce) {
+    send(keys.substr(at, kKeysAtOnce));
+    settle();
+  }
+}
+
 void PtySession::settle() {
   constexpr int kQuietMs = 20;
   constexpr int kLongestMs = 1000;

@@ -42,6 +42,9 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   void send(std::string_view bytes);
+  // Types keys a few at a time, each group once the program has fallen quiet, as a quick typist
+  // does: the keyboard holds only 15 keys typed ahead.
+  void type(std::string_view keys);
   // Feeds output to the emulator until `done` holds; false on time-out.
   bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000);
   // Waits for the text, then for the program to fall quiet: it has drawn its screen and waits,
