@@ -301,7 +301,9 @@ TEST(Terminal, TheShellsPromptComesBelowTheLastScreen) {
     EXPECT_EQ(demo.wait_exit(), 0) << c.key;
     EXPECT_EQ(demo.cursor_row(), c.row) << c.key;
     EXPECT_EQ(demo.cursor_column(), 1) << c.key;
-    if (c.word_row) EXPECT_EQ(demo.row_text(c.word_row).substr(0, 3), "BYE") << c.key;
+    if (c.word_row) {
+      EXPECT_EQ(demo.row_text(c.word_row).substr(0, 3), "BYE") << c.key;
+    }
   }
 }
 
