@@ -112,7 +112,9 @@ TEST(PrintfileTerminal, AStopEndsAProgramHeldUpByItsPrinter) {
     session.send(c.keys);
     EXPECT_EQ(session.wait_exit(), c.exit_code);
     EXPECT_TRUE(session.modes_restored());
-    if (c.exit_code == 255) EXPECT_NE(session.screen_text().find("^C"), std::string::npos);
+    if (c.exit_code == 255) {
+      EXPECT_NE(session.screen_text().find("^C"), std::string::npos);
+    }
   }
 }
 
