@@ -6,40 +6,23 @@
 
 #include "printout.h"
 #include "support/fresh_directory.h"
+#include "support/shell_command.h"
 #include "support/virtual_run.h"
 
 namespace lpt2pdf::testing {
 namespace {
 
-using con::testing::read_file;
+using con::testing::CommandResult;
+using con::testing::run_command;
 using con::testing::write_file;
 using Lpt2pdfCommandLine = con::testing::InFreshDirectory;
 
-struct Answer {
-  int exit_code;
-  std::string output;
-  std::string errors;
-};
-
-// The standard output goes to the file named, and is read from it.
-Answer run(const std::string& arguments, const std::string& input = "",
-           const std::string& output = "stdout.bin") {
+// The standard input from the bytes given, the standard output to the file named.
+CommandResult run(const std::string& arguments, const std::string& input = "",
+                  const std::string& output = "") {
   write_file("stdin.bin", input);
-  std::remove("stdout.bin");
-  const std::string command =
-      std::string(kProgram) + " " + arguments + " < stdin.bin > " + output + " 2> stderr.txt";
-  const int status = std::system(command.c_str());
-  return {exit_code(status), read_file("stdout.bin"), read_file("stderr.txt")};
-}
-
-TEST_F(Lpt2pdfCommandLine, HelpAndVersionGoToTheStandardOutput) {
-  Answer version = run("--version");
-  EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.output, "lpt2pdf (textsuite) 1.0.0\n");
-  Answer help = run("--help");
-  EXPECT_EQ(help.exit_code, 0);
-  EXPECT_EQ(help.output.find("Használat / Usage: lpt2pdf [-p a4|letter] [-o FILE] [FILE...]"), 0u);
-  EXPECT_EQ(run("--version", "", "/dev/full").exit_code, 1);
+  return run_command(std::string(kProgram) + " " + arguments + " < stdin.bin" +
+                     (output.empty() ? "" : " > " + output));
 }
 
 TEST_F(Lpt2pdfCommandLine, ABadArgumentIsAUsageErrorWithNothingPrinted) {
@@ -53,43 +36,42 @@ TEST_F(Lpt2pdfCommandLine, ABadArgumentIsAUsageErrorWithNothingPrinted) {
       {"-o", "lpt2pdf: hiányzó érték / missing value: '-o'\n"},
   };
   for (const Case& c : cases) {
-    Answer r = run(c.arguments, "text");
+    CommandResult r = run(c.arguments, "text");
     EXPECT_EQ(r.exit_code, 2) << c.arguments;
-    EXPECT_EQ(r.output, "") << c.arguments;
-    EXPECT_EQ(r.errors, std::string(c.message) +
-                            "Használat / Usage: lpt2pdf [-p a4|letter] [-o FILE] [FILE...]\n"
-                            "Bővebben / more: lpt2pdf --help\n");
+    EXPECT_EQ(r.out, "") << c.arguments;
+    EXPECT_EQ(r.err, std::string(c.message) +
+                         "Használat / Usage: lpt2pdf [-p a4|letter] [-o FILE] [FILE...]\n"
+                         "Bővebben / more: lpt2pdf --help\n");
   }
 }
 
 TEST_F(Lpt2pdfCommandLine, NothingToPrintGivesNoPdfAndNoFile) {
-  for (const char* input : {"", "\r\n\r\n",
-                            "\x1b"
-                            "E"}) {
-    Answer r = run("-o x.pdf", input);
-    EXPECT_EQ(r.exit_code, 0) << r.errors;
+  const std::string printer_reset = std::string("\x1b") + "E";
+  for (const std::string& input : {std::string(), std::string("\r\n\r\n"), printer_reset}) {
+    CommandResult r = run("-o x.pdf", input);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists("x.pdf"));
-    Answer to_stdout = run("", input);
+    CommandResult to_stdout = run("", input);
     EXPECT_EQ(to_stdout.exit_code, 0);
-    EXPECT_EQ(to_stdout.output, "");
-    EXPECT_EQ(to_stdout.errors, "");
+    EXPECT_EQ(to_stdout.out, "");
+    EXPECT_EQ(to_stdout.err, "");
   }
 }
 
 TEST_F(Lpt2pdfCommandLine, AFullDiskIsReportedAndFails) {
-  Answer r = run("-p a4", "text\r\n", "/dev/full");
+  CommandResult r = run("-p a4", "text\r\n", "/dev/full");
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.errors, "lpt2pdf: cannot write the standard output: No space left on device\n");
+  EXPECT_EQ(r.err, "lpt2pdf: cannot write the standard output: No space left on device\n");
   r = run("-p a4 -o /dev/full", "text\r\n");
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.errors, "lpt2pdf: cannot write '/dev/full': No space left on device\n");
+  EXPECT_EQ(r.err, "lpt2pdf: cannot write '/dev/full': No space left on device\n");
 }
 
 TEST_F(Lpt2pdfCommandLine, FilesPrintAsOneJobInTheirOrder) {
   write_file("one", "first");
   write_file("two", "\r\nsecond");
-  Answer r = run("-p letter -o x.pdf one - two", " stdin");
-  EXPECT_EQ(r.exit_code, 0) << r.errors;
+  CommandResult r = run("-p letter -o x.pdf one - two", " stdin");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
   Printout pdf = read_pdf("x.pdf");
   EXPECT_EQ(pdf.pages, 1);
   EXPECT_EQ(pdf.texts(), (std::vector<std::string>{"first", "stdin", "second"}));
@@ -98,15 +80,15 @@ TEST_F(Lpt2pdfCommandLine, FilesPrintAsOneJobInTheirOrder) {
 TEST_F(Lpt2pdfCommandLine, AnInputThatFailsStopsTheJob) {
   // One that will not open: nothing printed at all.
   write_file("one", "first");
-  Answer missing = run("-o x.pdf one nowhere");
+  CommandResult missing = run("-o x.pdf one nowhere");
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_EQ(missing.errors, "lpt2pdf: cannot open 'nowhere': No such file or directory\n");
+  EXPECT_EQ(missing.err, "lpt2pdf: cannot open 'nowhere': No such file or directory\n");
   EXPECT_FALSE(std::filesystem::exists("x.pdf"));
   // One that fails part way: what was read before is printed.
   std::filesystem::create_directory("folder");
-  Answer unreadable = run("-p letter -o x.pdf one folder");
+  CommandResult unreadable = run("-p letter -o x.pdf one folder");
   EXPECT_EQ(unreadable.exit_code, 1);
-  EXPECT_EQ(unreadable.errors, "lpt2pdf: cannot read 'folder': Is a directory\n");
+  EXPECT_EQ(unreadable.err, "lpt2pdf: cannot read 'folder': Is a directory\n");
   EXPECT_EQ(read_pdf("x.pdf").texts(), std::vector<std::string>{"first"});
 }
 

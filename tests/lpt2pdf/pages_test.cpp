@@ -168,27 +168,24 @@ TEST_F(Lpt2pdfPages, ControlBytesMoveAsThePrinterDoes) {
   }
 }
 
+// Each between "AB" and "CD", which then print as one word.
 TEST_F(Lpt2pdfPages, EscapeSequencesAndControlCodesPrintNothing) {
   struct Case {
     const char* what;
     std::string bytes;
   } cases[] = {
       {"reset",
-       "AB\x1b"
-       "ECD"},
-      {"font selection with values", "AB\x1b(s0p10h12v3TCD"},
-      {"symbol set, no group character", "AB\x1b(8UCD"},
-      {"raster data skipped by its length", "AB\x1b*b3WXYZCD"},
-      {"job language exit", "AB\x1b%-12345XCD"},
-      {"codes 127 to 159",
-       "AB\x7f\x80\x8f\x9f"
-       "CD"},
-      {"control bytes the printer ignores",
-       "AB\x01\x07\x0e\x0f"
-       "CD"},
+       "\x1b"
+       "E"},
+      {"font selection with values", "\x1b(s0p10h12v3T"},
+      {"symbol set, no group character", "\x1b(8U"},
+      {"raster data skipped by its length", "\x1b*b3WXYZ"},
+      {"job language exit", "\x1b%-12345X"},
+      {"codes 127 to 159", "\x7f\x80\x8f\x9f"},
+      {"control bytes the printer ignores", "\x01\x07\x0e\x0f"},
   };
   for (const Case& c : cases) {
-    Printout pdf = print(c.bytes);
+    Printout pdf = print("AB" + c.bytes + "CD");
     EXPECT_EQ(pdf.exit_code, 0) << pdf.errors;
     EXPECT_EQ(pdf.texts(), Strings{"ABCD"}) << c.what;
   }

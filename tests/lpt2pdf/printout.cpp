@@ -1,11 +1,10 @@
 #include "printout.h"
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <regex>
 
+#include "support/shell_command.h"
 #include "support/virtual_run.h"
 
 namespace lpt2pdf::testing {
@@ -20,20 +19,15 @@ std::vector<std::string> Printout::texts() const {
   return texts;
 }
 
-int exit_code(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 Printout print(std::string_view bytes, const std::string& arguments,
                const std::string& environment) {
   con::testing::write_file("in.bin", bytes);
   std::remove("out.pdf");
-  const std::string command =
-      environment + " " + kProgram + " " + arguments + " in.bin > out.pdf 2> errors.txt";
-  const int status = std::system(command.c_str());
+  const con::testing::CommandResult result = con::testing::run_command(
+      environment + " " + kProgram + " " + arguments + " in.bin > out.pdf");
   Printout printout = read_pdf("out.pdf");
-  printout.exit_code = exit_code(status);
-  printout.errors = con::testing::read_file("errors.txt");
+  printout.exit_code = result.exit_code;
+  printout.errors = result.err;
   return printout;
 }
 

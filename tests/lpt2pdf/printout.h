@@ -31,8 +31,6 @@ struct Printout {
   std::vector<std::string> texts() const;
 };
 
-// A shell's exit status as an exit code.
-int exit_code(int status);
 // Runs `lpt2pdf ARGUMENTS in.bin > out.pdf`, in.bin holding `bytes`, with the environment
 // settings before it, and reads out.pdf back.
 Printout print(std::string_view bytes, const std::string& arguments = "-p letter",
