@@ -146,7 +146,7 @@ TEST_F(Installed, ManualPagesRenderWithoutWarnings) {
          {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"}) {
       EXPECT_NE(man.out.find("\n" + std::string(heading) + "\n"), std::string::npos) << heading;
     }
-    CommandResult groff = run_command("groff -k -ww -man -Tutf8 -z " + page.source);
+    CommandResult groff = run_command("groff -ww -man -Tutf8 -z " + page.source);
     EXPECT_EQ(groff.exit_code, 0);
     EXPECT_EQ(groff.err, "");
   }
