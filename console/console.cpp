@@ -158,15 +158,21 @@ void flush_keys() {
 }
 
 bool wait_for_key(int ms) {
+  wait_for_key_us(ms * kMicrosecondsPerMs);
+  return !runtime().keys.empty();
+}
+
+int64_t wait_for_key_us(int64_t most_us) {
   Runtime& rt = screen_runtime();
+  const int64_t start = rt.platform->now_us();
   if (rt.keys.empty()) {
     rt.flush_streams();
     rt.present();
-    rt.wait(rt.platform->now_us() + ms * kMicrosecondsPerMs);
+    rt.wait(start + most_us);
     check_break();
     rt.lateness_us = 0;
   }
-  return !rt.keys.empty();
+  return rt.platform->now_us() - start;
 }
 
 void tone_on(int hz) {

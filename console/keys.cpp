@@ -1,5 +1,7 @@
 #include "keys.h"
 
+#include <algorithm>
+
 namespace con {
 namespace {
 
@@ -180,7 +182,8 @@ void KeyDecoder::feed(std::string_view bytes, int64_t now_us, KeySink& sink) {
 void KeyDecoder::expire(int64_t now_us, KeySink& sink) {
   std::optional<int64_t> due = deadline();
   if (!due || now_us < *due) return;
-  if (state_ == State::escape) key(kEsc, sink);
+  if (state_ == State::escape || state_ == State::escape_twice) key(kEsc, sink);
+  if (state_ == State::escape_twice) key(kEsc, sink);
   state_ = State::ground;  // an unfinished sequence is dropped whole
   utf8_.reset();
 }
@@ -196,6 +199,11 @@ void KeyDecoder::key(uint8_t code, KeySink& sink) const {
   } else {
     sink.push_key(code);
   }
+}
+
+uint8_t KeyDecoder::modified(uint8_t scan, int modifier) const {
+  if (!alt_) return with_modifiers(scan, modifier);
+  return with_modifiers(scan, ((std::max(modifier, 1) - 1) | kAltBits) + 1);
 }
 
 void KeyDecoder::extended(uint8_t scan, KeySink& sink) const {
@@ -215,6 +223,7 @@ void KeyDecoder::take(uint8_t byte, KeySink& sink) {
       return;
     case State::escape:
       params_.clear();
+      alt_ = false;
       if (byte == '[') {
         state_ = State::csi;
       } else if (byte == 'O') {
@@ -222,9 +231,20 @@ void KeyDecoder::take(uint8_t byte, KeySink& sink) {
       } else if (byte == ']' || byte == 'P') {
         state_ = State::string;  // OSC or DCS: a report of the terminal's, never a key
       } else if (byte == kEsc) {
-        key(kEsc, sink);  // the first ESC was a key of its own; this one starts anew
+        state_ = State::escape_twice;
       } else {
         state_ = State::ground;  // Alt with a key: no PC key, dropped
+      }
+      return;
+    case State::escape_twice:
+      if (byte == '[' || byte == 'O') {
+        state_ = State::escape;  // Alt with the key of the sequence
+        take(byte, sink);
+        alt_ = true;
+      } else {
+        key(kEsc, sink);  // the first ESC was a key of its own; the second starts anew
+        state_ = State::escape;
+        take(byte, sink);
       }
       return;
     case State::csi:
@@ -254,9 +274,9 @@ void KeyDecoder::take(uint8_t byte, KeySink& sink) {
       if (uint8_t scan = letter_key(byte)) {
         // "SS3 5 A" and "SS3 1 ; 5 A": the modifier is the last number
         const Numbers n = numbers_of(params_);
-        if (n.valid) extended(with_modifiers(scan, n.modifier > 1 ? n.modifier : n.number), sink);
+        if (n.valid) extended(modified(scan, n.modifier > 1 ? n.modifier : n.number), sink);
       } else if (uint8_t arrow = rxvt_arrow(byte)) {
-        extended(with_modifiers(arrow, 1 + kCtrlBit), sink);
+        extended(modified(arrow, 1 + kCtrlBit), sink);
       }
       return;
     case State::linux_function:
@@ -291,21 +311,21 @@ void KeyDecoder::finish_csi(uint8_t final_byte, KeySink& sink) {
       if (n.number == kPasteStart || n.number == kPasteEnd) {
         pasting_ = n.number == kPasteStart;
       } else if (uint8_t scan = tilde_key(n.number)) {
-        extended(with_modifiers(scan, n.modifier), sink);
+        extended(modified(scan, n.modifier), sink);
       }
       return;
     case '^':  // rxvt: with Ctrl
     case '@':  // rxvt: with Ctrl and Shift
-      if (uint8_t scan = tilde_key(n.number)) extended(with_modifiers(scan, 1 + kCtrlBit), sink);
+      if (uint8_t scan = tilde_key(n.number)) extended(modified(scan, 1 + kCtrlBit), sink);
       return;
     case '$':  // rxvt: with Shift
-      if (uint8_t scan = tilde_key(n.number)) extended(scan, sink);
+      if (uint8_t scan = tilde_key(n.number)) extended(modified(scan, 1), sink);
       return;
     default:
       if (uint8_t scan = letter_key(final_byte)) {
-        extended(with_modifiers(scan, n.modifier), sink);
+        extended(modified(scan, n.modifier), sink);
       } else if (uint8_t arrow = rxvt_arrow(final_byte)) {
-        extended(arrow, sink);
+        extended(modified(arrow, 1), sink);
       }
   }
 }

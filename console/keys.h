@@ -60,6 +60,7 @@ class KeyDecoder {
   enum class State {
     ground,
     escape,
+    escape_twice,  // Escape pressed twice, or Alt with a key that starts with ESC (rxvt)
     csi,
     ss3,
     linux_function,
@@ -71,11 +72,14 @@ class KeyDecoder {
   void finish_csi(uint8_t final_byte, KeySink& sink);
   void take_text(uint8_t byte, KeySink& sink);
   void key(uint8_t code, KeySink& sink) const;
+  // The scan code with its modifiers, Alt added for a sequence after ESC ESC.
+  uint8_t modified(uint8_t scan, int modifier) const;
   void extended(uint8_t scan, KeySink& sink) const;
 
   State state_ = State::ground;
   std::string params_;
   int mouse_bytes_left_ = 0;
+  bool alt_ = false;  // the sequence being read came after ESC ESC
   bool pasting_ = false;
   int64_t started_us_ = 0;
   Utf8Decoder utf8_;

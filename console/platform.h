@@ -25,7 +25,7 @@ class Platform {
   static constexpr int64_t kForever = -1;
 
   virtual ~Platform() = default;
-  // Microseconds on a clock that only moves forward.
+  // Microseconds on a clock that only moves forward; safe in a signal handler.
   virtual int64_t now_us() = 0;
   // Brings what the user sees up to date with the screen model.
   virtual void present(const Screen& screen) = 0;

@@ -125,6 +125,7 @@ void finish_printer(TextFile& f) {
   if (f.child > 0) {
     int status = wait_for_command(f.child);
     f.child = -1;
+    check_break();  // a Ctrl-C that ended the command too is the user's stop, not a fault
     if (!command_succeeded(status)) run_time_error(kPrinterWriteFault, kCallClosePrinter);
   }
   f.opened = false;

@@ -45,6 +45,9 @@ int run_screen_program(const char* name, void (*program)()) {
     terminal.restore();  // first: the user has the terminal back even while the sound ends
     if (speaker) speaker->close(terminal.now_us());
   }
+  if (speaker && !speaker->problem().empty()) {
+    std::fprintf(stderr, "%s: %s\n", name, speaker->problem().c_str());
+  }
   return exit_with(stop);
 }
 

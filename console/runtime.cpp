@@ -98,6 +98,7 @@ void Runtime::emergency_flush() {
   }
   output.emergency_flush();
   printer.out.emergency_flush();
+  if (speaker && platform) speaker->close_from_handler(platform->now_us());
 }
 
 Runtime& runtime() {

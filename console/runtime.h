@@ -54,7 +54,8 @@ class Runtime : public RunSink {
   // Final flush of everything, for the runner; may stop with a run-time error. After a stop the
   // user asked for, or once a failure was shown, what the hosts take at once goes, quietly.
   void finish();
-  // Writes every buffer with write(2) alone, from a signal handler.
+  // Writes every buffer with write(2) alone, and completes the speaker's recording, from a
+  // signal handler.
   void emergency_flush();
 
   Platform* platform;

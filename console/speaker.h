@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace con {
 
@@ -15,6 +16,11 @@ class Speaker {
   // The run ends at end_us: a tone still sounding fades out, and the output is closed; what
   // was played stays played.
   virtual void close(int64_t end_us) = 0;
+  // The run is ending in a signal handler at end_us (a crash, Ctrl-\): keeps what was played,
+  // with async-signal-safe calls alone.
+  virtual void close_from_handler(int64_t) {}
+  // What went wrong with the output, for the user once the run is over; empty when nothing did.
+  virtual std::string problem() const { return {}; }
 };
 
 }  // namespace con

@@ -32,7 +32,7 @@ void write_message(Runtime& rt, std::string_view text) {
   } else {
     rt.output.put(text.data(), text.size());
     rt.output.put('\n');
-    rt.output.flush_now();
+    rt.output.flush_bytes(true);
   }
 }
 

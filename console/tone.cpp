@@ -1,5 +1,6 @@
 #include "tone.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "clock.h"
@@ -38,6 +39,12 @@ void ToneRenderer::change(int64_t at_us, int hz) {
   pending_.push_back({frame_at(at_us), hz});
 }
 
+int64_t ToneRenderer::silence_ahead() const {
+  if (on_ || gain_ > 0) return 0;
+  if (pending_.empty()) return kAllSilent;
+  return std::max<int64_t>(0, pending_.front().frame - next_frame_);
+}
+
 void ToneRenderer::apply(int hz) {
   if (hz == 0) {
     on_ = false;  // the wave fades out at the pitch it had
@@ -61,12 +68,16 @@ int16_t ToneRenderer::next_sample() {
   return static_cast<int16_t>(std::lround(wave * kLevel * gain_ / kRampSamples));
 }
 
+void ToneRenderer::apply_due() {
+  while (!pending_.empty() && pending_.front().frame <= next_frame_) {
+    apply(pending_.front().hz);
+    pending_.pop_front();
+  }
+}
+
 void ToneRenderer::render(std::span<int16_t> out) {
   for (int16_t& sample : out) {
-    while (!pending_.empty() && pending_.front().frame <= next_frame_) {
-      apply(pending_.front().hz);
-      pending_.pop_front();
-    }
+    apply_due();
     sample = next_sample();
     ++next_frame_;
   }

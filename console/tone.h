@@ -25,8 +25,12 @@ class ToneRenderer {
   // hz 0: silence. Changes come in the order of their times; one whose sample is already
   // rendered takes effect at the next sample.
   void change(int64_t at_us, int hz);
-  // The next samples of the timeline.
+  // The next samples of the timeline. Safe in a signal handler while no change waits: it then
+  // neither allocates nor frees.
   void render(std::span<int16_t> out);
+  // Takes up the changes due at next_frame() now rather than at the next render.
+  void apply_due();
+  bool changes_waiting() const { return !pending_.empty(); }
   // Makes `frame` the next sample of the timeline without rendering the ones between:
   // the wave goes on where it was, only the changes ahead move in time.
   void jump_to(int64_t frame) { next_frame_ = frame; }
@@ -36,6 +40,10 @@ class ToneRenderer {
   int64_t frame_at(int64_t us) const;
   // Whether anything is still to be heard: a tone, a fade, or a change waiting.
   bool sounding() const { return gain_ > 0 || on_ || !pending_.empty(); }
+  // How many samples from next_frame() on are silent for sure: none while a tone or a fade
+  // sounds, else those before the next change; kAllSilent when no change waits.
+  static constexpr int64_t kAllSilent = INT64_MAX;
+  int64_t silence_ahead() const;
 
  private:
   struct Change {

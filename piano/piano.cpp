@@ -1,10 +1,12 @@
 #include "piano/piano.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "console/clock.h"
 #include "console/console.h"
 #include "console/files.h"
 
@@ -22,10 +24,9 @@ constexpr uint8_t kSettingsKey = '9';
 constexpr uint16_t kWarningRun = 10;     // waiting keys in a row that bring the warning
 constexpr uint16_t kBlankingPass = 100;  // loop_count at which the warning row is blanked
 
-// Idle, the loop rests 1 ms after every 64th pass (a key ends the rest at once): a round of
-// loop_count, 65,536 passes, then takes about a second, the longest the warning may stay.
-constexpr uint16_t kPassesPerRest = 64;
-constexpr int kRestMs = 1;
+// The key loop's pace when no key waits: a round of loop_count, 65,536 passes, takes about a
+// second, the longest the warning may stay.
+constexpr int64_t kPassesPerMs = 64;
 
 constexpr int kNoteRow = 17;
 constexpr int kNoteRowColumn = 10;
@@ -142,9 +143,16 @@ void key_loop_pass(PianoState& state) {
   if (state.key_run == kWarningRun) show_warning();
 }
 
-// A pass that found no key gives the processor back now and then.
-void rest_when_idle(const PianoState& state) {
-  if (state.key_run == 0 && state.loop_count % kPassesPerRest == 0) con::wait_for_key(kRestMs);
+// A pass that found no key sleeps until a key comes or the pass that blanks the warning row is
+// due, and counts the passes that would have run meanwhile at the loop's pace: they find no
+// key and show nothing.
+void rest_when_idle(PianoState& state) {
+  if (state.key_run != 0) return;
+  const auto quiet_passes = static_cast<uint16_t>(kBlankingPass - 1 - state.loop_count);
+  const int64_t waited_us =
+      con::wait_for_key_us(quiet_passes * con::kMicrosecondsPerMs / kPassesPerMs);
+  state.loop_count += static_cast<uint16_t>(
+      std::min<int64_t>(quiet_passes, waited_us * kPassesPerMs / con::kMicrosecondsPerMs));
 }
 
 }  // namespace

@@ -90,7 +90,11 @@ TEST(KeyDecoder, Table) {
       {"Alt with a letter dropped", "\x1bxy", {'y'}},
       {"lone escape after the wait", "\x1b", {27}},
       {"two escapes", "\x1b\x1b", {27, 27}},
-      {"escape then a key later", "\x1b\x1b[A", {27, 0, 72}},
+      {"three escapes", "\x1b\x1b\x1b", {27, 27, 27}},
+      {"rxvt Alt with arrows and PgUp",
+       "\x1b\x1b[A\x1b\x1bOD\x1b\x1b[5~",
+       {0, 152, 0, 155, 0, 153}},
+      {"escape, then Alt with a letter", "\x1b\x1bxy", {27, 'y'}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
 }
@@ -105,6 +109,14 @@ TEST(KeyDecoder, EscapeComesAfterFiftyMilliseconds) {
   decoder.expire(1050 * kMs, out);
   EXPECT_EQ(out.keys, std::vector<int>{27});
   EXPECT_FALSE(decoder.deadline());
+}
+
+TEST(KeyDecoder, EscapeThenAnArrowAfterTheWaitAreTwoKeys) {
+  KeyDecoder decoder;
+  Collect out;
+  decoder.feed("\x1b", 0, out);
+  decoder.feed("\x1b[A", KeyDecoder::kEscapeWaitUs, out);
+  EXPECT_EQ(out.keys, (std::vector<int>{27, 0, 72}));
 }
 
 TEST(KeyDecoder, SequenceSplitAcrossReadsStaysWhole) {

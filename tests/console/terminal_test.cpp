@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "support/fresh_directory.h"
 #include "support/pty_session.h"
+#include "support/shell_command.h"
 #include "support/virtual_run.h"
 
 namespace con {
@@ -155,26 +156,11 @@ TEST(Terminal, CtrlZSuspendsAndTheProgramComesBack) {
   EXPECT_EQ(shell.wait_exit(), 0);
 }
 
-// Runs a shell command; its exit code and what it wrote.
-struct CommandResult {
-  int exit_code;
-  std::string output;
-};
-CommandResult run_command(const std::string& command) {
-  CommandResult result{-1, ""};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[256];
-  while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
-  int status = ::pclose(pipe);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
-}
-
 TEST(Terminal, RefusesToRunWithoutATerminal) {
-  CommandResult r = run_command(kDemo + " </dev/null 2>&1 >/dev/null");
+  testing::CommandResult r = testing::run_command(kDemo + " </dev/null");
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.output, "console_demo: needs a terminal as its standard input and output\n");
+  EXPECT_EQ(r.err, "console_demo: needs a terminal as its standard input and output\n");
+  EXPECT_EQ(r.out, "");
 }
 
 // The colours a terminal is sent, read from the demo's title (yellow on blue).
@@ -338,6 +324,61 @@ TEST(Terminal, RefusesATerminalThatCannotMoveItsCursor) {
   }
   PtySession unknown(kDemo, {"TERM=a-type-nobody-has"});
   EXPECT_TRUE(unknown.wait_for_text("DEMO")) << "a type the database lacks runs on";
+}
+
+bool installed(const std::string& program) {
+  return testing::run_command("command -v " + program).exit_code == 0;
+}
+
+// A shell script that starts `command`, made in `dir`.
+std::string start_script(const std::string& dir, const std::string& command) {
+  const std::string path = dir + "/start";
+  testing::write_file(path, "#!/bin/sh\n" + command + "\n");
+  ::chmod(path.c_str(), 0755);
+  return path;
+}
+
+// The terminal around the multiplexer announces 24-bit colour, as terminals do.
+const std::vector<std::string> kTrueColourTerminal = {"COLORTERM=truecolor"};
+
+// GNU screen passes COLORTERM on but shows 24-bit colour as grey: inside it the program sends
+// 256 colours, which it passes on to the terminal around it.
+TEST(Terminal, InsideGnuScreenTheColoursStayColours) {
+  if (!installed("screen")) GTEST_SKIP() << "GNU screen is not installed: tools/setup test";
+  testing::FreshDirectory fresh;
+  const std::string& dir = fresh.path();
+  ::mkdir((dir + "/sockets").c_str(), 0700);
+  testing::write_file(dir + "/screenrc", "startup_message off\n");
+  PtySession screen(start_script(dir, "SCREENDIR=" + dir + "/sockets exec screen -U -c " + dir +
+                                          "/screenrc " + kDemo),
+                    kTrueColourTerminal);
+  ASSERT_TRUE(screen.wait_for_text("DEMO ÁÉŐŰ", 10000)) << screen.screen_text();
+  EXPECT_EQ(screen.cell(1, 1).fg, kYellow);
+  EXPECT_EQ(screen.cell(1, 1).bg, kBlue);
+  EXPECT_EQ(screen.cell(80, 24).bg, kBlue);
+  EXPECT_EQ(screen.cell(1, 2).text, "☺");
+  screen.send("q");
+  EXPECT_EQ(screen.wait_exit(10000), 0);
+}
+
+// tmux shows 24-bit colour right, and calls itself "screen" too: inside it the exact palette
+// stays, as its own copy of the pane shows.
+TEST(Terminal, InsideTmuxTheExactPaletteStays) {
+  if (!installed("tmux")) GTEST_SKIP() << "tmux is not installed: tools/setup test";
+  testing::FreshDirectory fresh;
+  const std::string tmux = "tmux -S " + fresh.path() + "/socket";
+  testing::write_file(fresh.path() + "/tmux.conf", "set -g status off\n");  // all 25 rows
+  PtySession session(start_script(fresh.path(), "exec " + tmux + " -u -f " + fresh.path() +
+                                                    "/tmux.conf new-session " + kDemo),
+                     kTrueColourTerminal);
+  ASSERT_TRUE(session.wait_for_text("DEMO ÁÉŐŰ", 10000)) << session.screen_text();
+  const std::string pane = testing::run_command(tmux + " capture-pane -e -p").out;
+  EXPECT_NE(pane.find("38;2;255;255;85"), std::string::npos) << "yellow: " << pane;
+  EXPECT_NE(pane.find("48;2;0;0;170"), std::string::npos) << "blue: " << pane;
+  EXPECT_NE(pane.find("DEMO ÁÉŐŰ"), std::string::npos);
+  session.send("q");
+  EXPECT_EQ(session.wait_exit(10000), 0);
+  testing::run_command(tmux + " kill-server");
 }
 
 }  // namespace

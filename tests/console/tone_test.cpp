@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cmath>
@@ -211,6 +213,73 @@ TEST(Recording, ARunOnTheTerminalIsRecordedToItsEndWhicheverWayItStops) {
     EXPECT_NEAR(sounds[0].ms(), 200, 5);
     EXPECT_NEAR(pitch_of(wav.pcm, sounds[0]), timer_pitch(440), 440 * 0.01);
   }
+}
+
+// Ctrl-\ and the crash signals end the run from a handler, in the middle of a tune: the file
+// must still be a whole WAV of what was played up to then.
+TEST(Recording, ACrashOrCtrlBackslashInATuneKeepsTheRecordingUpToIt) {
+  rlimit no_core{0, 0}, before;
+  getrlimit(RLIMIT_CORE, &before);
+  setrlimit(RLIMIT_CORE, &no_core);
+  for (int sig : {SIGQUIT, SIGSEGV, SIGABRT}) {
+    SCOPED_TRACE(strsignal(sig));
+    testing::FreshDirectory dir;
+    std::string path = dir.path() + "/run.wav";
+    PtySession session(TEXTSUITE_TEST_BIN_DIR "/console_demo", {"SPEAKER_WAV=" + path});
+    ASSERT_TRUE(session.wait_for_text("DEMO"));
+    timespec started;
+    clock_gettime(CLOCK_MONOTONIC, &started);
+    session.send("r");  // twenty notes of 100 ms each
+    session.wait_until([] { return false; }, 700);
+    double played = seconds_since(started);
+    session.signal(sig);
+    EXPECT_EQ(session.wait_exit(), 128 + sig);
+    EXPECT_TRUE(session.modes_restored());
+
+    WavFile wav = read_wav(path);
+    ASSERT_EQ(wav.rate, 44100);
+    EXPECT_EQ(static_cast<long>(wav.pcm.size()), wav.frames);
+    EXPECT_GE(static_cast<double>(wav.pcm.size()) / kSampleRate, played) << "up to the signal";
+    std::vector<HeardSound> sounds = heard_sounds(wav.pcm);
+    EXPECT_GE(sounds.size(), 2u);
+    EXPECT_LT(sounds.size(), 20u) << "the tune did not go on";
+    EXPECT_NEAR(pitch_of(wav.pcm, sounds.at(0)), timer_pitch(262), 262 * 0.01);
+  }
+  setrlimit(RLIMIT_CORE, &before);
+}
+
+// A recording target that takes no more (a full disk, a file size limit): the file keeps a
+// header that matches what it holds, and the user is told once the program has ended.
+TEST(Recording, ARecordingCutShortKeepsAMatchingHeaderAndSaysSo) {
+  testing::FreshDirectory dir;
+  std::string path = dir.path() + "/run.wav";
+  constexpr rlim_t kLimit = 50'001;  // half a second and a byte
+  rlimit small{kLimit, kLimit}, before;
+  getrlimit(RLIMIT_FSIZE, &before);
+  struct sigaction ignore {
+  }, previous;
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &previous);
+  setrlimit(RLIMIT_FSIZE, &small);
+  PtySession session(TEXTSUITE_TEST_BIN_DIR "/console_demo", {"SPEAKER_WAV=" + path});
+  setrlimit(RLIMIT_FSIZE, &before);  // the program keeps the limit, the test goes on without
+  sigaction(SIGXFSZ, &previous, nullptr);
+
+  ASSERT_TRUE(session.wait_for_text("DEMO"));
+  session.send("r");
+  ASSERT_TRUE(session.wait_for_text("KEY 114", 10000)) << session.screen_text();
+  session.send("q");
+  EXPECT_EQ(session.wait_exit(), 0);
+  const std::string told =
+      "console_demo: the recording " + path + " stops at 0.6 s: File too large";
+  EXPECT_TRUE(session.wait_until([&] {
+    return session.raw_output().find(told + "\r\n") != std::string::npos;
+  })) << session.screen_text();
+
+  WavFile wav = read_wav(path);
+  ASSERT_EQ(wav.rate, 44100);
+  EXPECT_EQ(wav.frames, static_cast<long>((kLimit - 44) / 2));
+  EXPECT_EQ(static_cast<long>(wav.pcm.size()), wav.frames);
 }
 
 }  // namespace

@@ -118,24 +118,32 @@ TEST(PrintfileTerminal, AStopEndsAProgramHeldUpByItsPrinter) {
   }
 }
 
-// Opening a named pipe waits for its other end; a resize meanwhile is no error, Ctrl-C ends it.
+// Opening a named pipe waits for its other end, the printer's at the start as the file's at its
+// prompt; a resize meanwhile is no error, and Ctrl-C ends the wait.
 TEST(PrintfileTerminal, OpeningANamedPipeWaitsThroughAResizeAndEndsOnCtrlC) {
-  con::testing::FreshDirectory fresh;
-  const std::string& dir = fresh.path();
-  mkfifo((dir + "/pipe").c_str(), 0600);
-  PtySession session(TEXTSUITE_BIN_DIR "/printfile", {"LPT1=" + dir + "/printout"}, dir);
-  ASSERT_TRUE(session.wait_for_text("Nyomtató program"));
-  session.send(" ");
-  ASSERT_TRUE(session.wait_for_text("Írja be"));
-  session.send("pipe\r");
-  ASSERT_TRUE(session.wait_for_text("pipe"));
-  session.resize(100, 30);
-  session.resize(80, 25);
-  EXPECT_FALSE(session.wait_for_text("A file nem létezik", 300)) << "no error from the resize";
-  session.send("\x03");
-  EXPECT_EQ(session.wait_exit(), 255);
-  EXPECT_NE(session.screen_text().find("^C"), std::string::npos);
-  EXPECT_TRUE(session.modes_restored());
+  for (bool printer_is_the_pipe : {true, false}) {
+    SCOPED_TRACE(printer_is_the_pipe ? "the printer" : "the file");
+    con::testing::FreshDirectory fresh;
+    const std::string& dir = fresh.path();
+    mkfifo((dir + "/pipe").c_str(), 0600);
+    const std::string printer = dir + (printer_is_the_pipe ? "/pipe" : "/printout");
+    PtySession session(TEXTSUITE_BIN_DIR "/printfile", {"LPT1=" + printer}, dir);
+    if (!printer_is_the_pipe) {
+      ASSERT_TRUE(session.wait_for_text("Nyomtató program"));
+      session.send(" ");
+      ASSERT_TRUE(session.wait_for_text("Írja be"));
+      session.send("pipe\r");
+      ASSERT_TRUE(session.wait_for_text("pipe"));
+    }
+    session.resize(100, 30);
+    session.resize(80, 25);
+    EXPECT_EQ(session.wait_exit(300), -1) << "no error from the resize: " << session.screen_text();
+    EXPECT_EQ(session.screen_text().find("A file nem létezik"), std::string::npos);
+    session.send("\x03");
+    EXPECT_EQ(session.wait_exit(), 255);
+    EXPECT_NE(session.screen_text().find("^C"), std::string::npos);
+    EXPECT_TRUE(session.modes_restored());
+  }
 }
 
 }  // namespace

@@ -54,14 +54,15 @@ TEST(ShooterTerminal, MenuLevelEscapeAndExit) {
 }
 
 // Ctrl and Alt with an arrow give the PC other scan codes, which the game ignores as the PC's
-// did: only the plain Right moves the cannon, and Alt+Up fires nothing.
+// did: only the plain Right moves the cannon, and Alt+Up neither fires nor, as rxvt sends it
+// after an ESC, gives the game up.
 TEST(ShooterTerminal, CtrlRightAndAltUpAreNotTheGamesKeys) {
   PtySession session(TEXTSUITE_BIN_DIR "/shooter");
   ASSERT_TRUE(session.wait_for_text("ÚJ JÁTÉK"));
   session.send("\r");
   ASSERT_TRUE(session.wait_until([&] { return session.cell(6, 22).text == "▓"; }, 6000))
       << "three shots in hand once the start tune has played";
-  session.send("\x1b[1;5C\x1b[1;3A\x1b[C");
+  session.send("\x1b[1;5C\x1b[1;3A\x1b\x1b[A\x1b[C");  // xterm's Ctrl+Right, Alt+Up; rxvt's Alt+Up
   ASSERT_TRUE(session.wait_until([&] { return session.cell(31, 19).text == "█"; }));
   EXPECT_FALSE(session.wait_until([&] { return session.cell(32, 19).text == "█"; }, 500))
       << "one column, for the plain Right";

@@ -1,8 +1,9 @@
 // A small screen program for the terminal tests of the console library.
 // Keys: q ends (0), e opens a missing file (run-time error 2), l reads a line and shows it,
-// b writes blinking text, p prints a line, t sounds 440 Hz for 200 ms, h ends (0) on a black
-// screen with a word on row 3, c ends (0) on a cleared black screen, anything else shows its
-// code on row 5 (t too, once its tone has ended).
+// b writes blinking text, p prints a line, t sounds 440 Hz for 200 ms, r plays a run of 20 notes
+// of 80 ms with rests of 20 ms between, h ends (0) on a black screen with a word on row 3, c ends
+// (0) on a cleared black screen, anything else shows its code on row 5 (t and r too, once their
+// sound has ended).
 #include "console/console.h"
 #include "console/files.h"
 #include "console/run.h"
@@ -64,6 +65,14 @@ void demo() {
       tone_on(440);
       delay_ms(200);
       tone_off();
+      show_key(key);
+    } else if (key == 'r') {
+      for (int note = 0; note < 20; ++note) {
+        tone_on(262 + 25 * note);
+        delay_ms(80);
+        tone_off();
+        delay_ms(20);
+      }
       show_key(key);
     } else {
       show_key(key);

@@ -6,16 +6,15 @@
 namespace con::testing {
 namespace {
 
-constexpr size_t kSilenceBetweenSounds = 5 * kSampleRate / 1000;
 constexpr int kHalfLevel = ToneRenderer::kLevel / 2;
 
 }  // namespace
 
-std::vector<HeardSound> heard_sounds(const std::vector<int16_t>& pcm) {
+std::vector<HeardSound> heard_sounds(const std::vector<int16_t>& pcm, size_t silence_between) {
   std::vector<HeardSound> found;
   for (size_t i = 0; i < pcm.size(); ++i) {
     if (std::abs(pcm[i]) < kHalfLevel) continue;
-    if (found.empty() || i - found.back().end > kSilenceBetweenSounds) found.push_back({i, i});
+    if (found.empty() || i - found.back().end > silence_between) found.push_back({i, i});
     found.back().end = i + 1;
   }
   return found;

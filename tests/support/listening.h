@@ -21,7 +21,10 @@ struct HeardSound {
   double ms() const { return (end - begin) / kSamplesPerMs; }
 };
 
-std::vector<HeardSound> heard_sounds(const std::vector<int16_t>& pcm);
+// Sounds apart by less silence than `silence_between` (samples) are heard as one.
+constexpr size_t kSilenceBetweenSounds = 5 * kSampleRate / 1000;
+std::vector<HeardSound> heard_sounds(const std::vector<int16_t>& pcm,
+                                     size_t silence_between = kSilenceBetweenSounds);
 
 // Where the wave crosses zero between `begin` and `end`, in samples, both ways.
 std::vector<double> crossings(const std::vector<int16_t>& pcm, size_t begin, size_t end);

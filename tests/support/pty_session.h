@@ -53,6 +53,7 @@ class PtySession {
   // Exit code of the program, 128 + signal for a killed one, -1 on time-out.
   int wait_exit(int timeout_ms = 5000);
   void signal(int sig);
+  pid_t pid() const { return pid_; }
   // Resizes the terminal, as a user dragging its window does.
   void resize(int columns, int rows);
 

@@ -1,0 +1,112 @@
+// The speaker through a real sound server, as a desktop user hears it: a private PulseAudio with
+// a null sink, the programs on a pseudo-terminal, what reaches the sink recorded off its monitor.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/tone.h"
+#include "support/listening.h"
+#include "support/pty_session.h"
+#include "support/sound_server.h"
+
+namespace con::testing {
+namespace {
+
+constexpr size_t kDropout = kSampleRate / 1000;  // 1 ms of silence inside a note splits it
+constexpr size_t kSilenceAfter = kSampleRate / 10;
+
+// Polls, without a tight bound: true once `done` holds.
+template <typename Condition>
+bool eventually(Condition done, int seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (done()) return true;
+    pause_ms(100);
+  }
+  return done();
+}
+
+// The console library's demo on a pseudo-terminal, its sound sent to a private server whose
+// sink is recorded from before the demo starts.
+class Audio : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server_.failure().empty())
+      GTEST_SKIP() << "no private sound server: " << server_.failure();
+    recorder_.emplace(server_);
+    ASSERT_TRUE(recorder_->flowing());
+    demo_.emplace(TEXTSUITE_TEST_BIN_DIR "/console_demo", server_.environment());
+    ASSERT_TRUE(demo_->wait_for_text("DEMO"));
+  }
+  void TearDown() override {
+    if (!demo_) return;
+    demo_->send("q");
+    EXPECT_EQ(demo_->wait_exit(), 0);
+  }
+
+  // The sounds recorded once `count` of them have ended.
+  std::vector<HeardSound> sounds_until(size_t count) {
+    std::vector<HeardSound> sounds;
+    eventually(
+        [&] {
+          std::vector<int16_t> pcm = recorder_->samples();
+          sounds = heard_sounds(pcm, kDropout);
+          return sounds.size() >= count && pcm.size() - sounds.back().end > kSilenceAfter;
+        },
+        10);
+    return sounds;
+  }
+
+  SoundServer server_;
+  std::optional<SinkRecorder> recorder_;
+  std::optional<PtySession> demo_;
+};
+
+TEST_F(Audio, AProgramOpensNoStreamBeforeItsFirstToneAndClosesItAfterASilence) {
+  pause_ms(500);
+  EXPECT_EQ(server_.playback_streams(), 0) << "waiting for a key, before any tone";
+  demo_->send("t");
+  EXPECT_TRUE(eventually([&] { return server_.playback_streams() == 1; }, 5));
+  ASSERT_TRUE(demo_->wait_for_text("KEY 116"));
+  EXPECT_TRUE(eventually([&] { return server_.playback_streams() == 0; }, 5))
+      << "the stream goes once the speaker has been silent a while";
+}
+
+// The device opens with the first tone: the tone must not lose its start to the opening, the
+// first time or when the device opens again after a silence.
+TEST_F(Audio, TheFirstToneAndTheFirstAfterALongSilenceAreHeardWhole) {
+  demo_->send("t");
+  ASSERT_TRUE(demo_->wait_for_text("KEY 116"));
+  ASSERT_TRUE(eventually([&] { return server_.playback_streams() == 0; }, 5));
+  demo_->send("x");
+  ASSERT_TRUE(demo_->wait_for_text("KEY 120"));
+  demo_->send("t");
+  ASSERT_TRUE(demo_->wait_for_text("KEY 116"));
+
+  std::vector<HeardSound> sounds = sounds_until(2);
+  ASSERT_EQ(sounds.size(), 2u);
+  std::vector<int16_t> pcm = recorder_->samples();
+  for (const HeardSound& sound : sounds) {
+    EXPECT_NEAR(sound.ms(), 200, 2);
+    EXPECT_NEAR(pitch_of(pcm, sound), timer_pitch(440), 440 * 0.005);
+  }
+}
+
+TEST_F(Audio, ARunOfNotesReachesTheSinkWithoutADropout) {
+  demo_->send("r");
+  ASSERT_TRUE(demo_->wait_for_text("KEY 114"));
+
+  std::vector<HeardSound> sounds = sounds_until(20);
+  ASSERT_EQ(sounds.size(), 20u) << "a note broken up comes out as more";
+  std::vector<int16_t> pcm = recorder_->samples();
+  for (size_t note = 0; note < sounds.size(); ++note) {
+    SCOPED_TRACE("note " + std::to_string(note + 1));
+    EXPECT_NEAR(sounds[note].ms(), 80, 2);
+    EXPECT_NEAR(pitch_of(pcm, sounds[note]), timer_pitch(262 + 25 * static_cast<int>(note)), 1);
+  }
+}
+
+}  // namespace
+}  // namespace con::testing
