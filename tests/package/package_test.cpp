@@ -152,6 +152,8 @@ TEST_F(Installed, ManualPagesRenderWithoutWarnings) {
          {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"}) {
       EXPECT_NE(man.out.find("\n" + std::string(heading) + "\n"), std::string::npos) << heading;
     }
+    // The footer names the suite's version, as --version does.
+    EXPECT_NE(man.out.find("\ntextsuite " TEXTSUITE_VERSION " "), std::string::npos);
     CommandResult groff = run_command("groff -ww -man -Tutf8 -z " + page.source);
     EXPECT_EQ(groff.exit_code, 0);
     EXPECT_EQ(groff.err, "");
