@@ -27,7 +27,7 @@ void ignore_audio_error(const char*, int, const char*, int, const char*, ...) {}
 constexpr unsigned kBufferUs = 15'000;
 constexpr unsigned kPeriodUs = 5'000;
 // A device that runs dry while a tone sounds takes each period more than the buffer holds (a
-// sound server with a long cycle of its own): it is opened again with a buffer three times as
+// sound server with a long cycle of its own): it is opened again with a buffer four times as
 // long, up to this.
 constexpr unsigned kLargestBufferUs = 120'000;
 constexpr int64_t kLeadMarginUs = 1'000;
@@ -186,7 +186,7 @@ void AudioDevice::run() {
     snd_pcm_close(pcm.handle);
     if (failed_ || stalled_) return;
     reopened_ = starved_;
-    if (starved_) buffer_us_ = std::min(3 * buffer_us_, kLargestBufferUs);
+    if (starved_) buffer_us_ = std::min(4 * buffer_us_, kLargestBufferUs);
     starved_ = false;
     std::lock_guard lock(mutex_);
     if (closing_) return;
