@@ -154,8 +154,11 @@ void AudioDevice::close(int64_t end_us) {
     std::lock_guard lock(mutex_);
     if (closing_) return;
     closing_ = true;
-    renderer_.change(end_us, 0);
-    close_frame_ = renderer_.frame_at(end_us) + ToneRenderer::kRampSamples;
+    // A silent speaker has nothing more to play, and a closed device stays closed.
+    if (renderer_.sounding()) {
+      renderer_.change(end_us, 0);
+      close_frame_ = renderer_.frame_at(end_us) + ToneRenderer::kRampSamples;
+    }
     give_up_us_ = monotonic_us() + lead_us_ + kLongestCloseUs;
   }
   woken_.notify_one();
