@@ -22,6 +22,8 @@ ProgramStop run_to_stop(Runtime& rt, const std::function<void()>& program) {
       if (stop.exit_code == 0) stop = late;
     }
   }
+  // A stop asked for while a clean exit flushed its files cut bytes off: it is that stop.
+  if (stop.exit_code == 0 && rt.user_stop) stop = rt.asked_stop;
   rt.present();  // the message of a late failure
   return stop;
 }

@@ -12,6 +12,7 @@
 #include "printer.h"
 #include "screen.h"
 #include "speaker.h"
+#include "stop.h"
 
 namespace con {
 
@@ -81,8 +82,9 @@ class Runtime : public RunSink {
     std::string bytes;
   };
   std::deque<StreamLine> recent_lines;
-  bool lost_write = false;  // a file left open lost its last bytes as the run stopped
-  bool user_stop = false;   // Ctrl-C or a termination signal is ending the run
+  bool lost_write = false;    // a file left open lost its last bytes as the run stopped
+  bool user_stop = false;     // Ctrl-C or a termination signal is ending the run
+  ProgramStop asked_stop{0};  // that stop, which outranks a clean exit under way
   bool failure_shown = false;
   int64_t in_step_since_us = 0;  // the screen was presented, or a wait ended, then
 };

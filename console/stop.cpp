@@ -21,8 +21,12 @@ constexpr std::string_view kBreakEcho = "^C";
 
 // A stop the user asked for: the run ends without waiting on any host.
 [[noreturn]] void stop_by_user(int exit_code, int sig) {
-  if (Runtime* rt = current_runtime()) rt->user_stop = true;
-  throw ProgramStop{exit_code, sig};
+  const ProgramStop stop{exit_code, sig};
+  if (Runtime* rt = current_runtime()) {
+    rt->user_stop = true;
+    rt->asked_stop = stop;
+  }
+  throw stop;
 }
 
 void write_message(Runtime& rt, std::string_view text) {

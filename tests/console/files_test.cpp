@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -266,6 +267,49 @@ TEST_F(Files, FullDiskGives101AndKeepsWhatWasWritten) {
     halt(7);
   });
   EXPECT_EQ(read_file("partial"), std::string(1000, 'p'));
+}
+
+// A named pipe whose reader is there but takes nothing: its buffer is full from the start.
+int fill_pipe(const char* path) {
+  mkfifo(path, 0600);
+  int reader = open(path, O_RDWR | O_NONBLOCK);
+  std::string block(4096, 'x');
+  while (write(reader, block.data(), block.size()) > 0) {
+  }
+  return reader;
+}
+
+TEST_F(Files, AStopAskedForWhileAFileLeftOpenIsFlushedAtHaltIsThatStop) {
+  // Ctrl-C, or a termination signal, while the last bytes wait for the pipe: the bytes are
+  // lost, so the run must not end as a clean exit.
+  struct Case {
+    const char* what;
+    bool ctrl_c;
+    int code;
+  } cases[] = {{"Ctrl-C", true, 255}, {"SIGTERM", false, 128 + SIGTERM}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int reader = fill_pipe("pipe");
+    VirtualRun run;
+    if (c.ctrl_c) {
+      run.ctrl_break();
+    } else {
+      request_termination(SIGTERM);
+    }
+    RunResult r = run.run([] {
+      ByteFile f;
+      assign_file(f, "pipe");
+      rewrite_file(f);
+      write_byte(f, 'z');
+      halt(0);
+    });
+    EXPECT_EQ(r.exit_code, c.code);
+    if (c.ctrl_c) {
+      EXPECT_EQ(run.text_at(1, 1, 2), "^C");
+    }
+    close(reader);
+    unlink("pipe");
+  }
 }
 
 TEST_F(Files, TooManyOpenFilesGives4) {
