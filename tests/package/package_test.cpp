@@ -37,10 +37,11 @@ ManualPage manual_page(const std::string& program) {
 
 // What an install puts under its prefix.
 std::vector<std::string> installed_files() {
-  std::vector<std::string> files = {"share/textsuite/ures.bmp", "share/textsuite/ures.wav",
-                                    "share/textsuite/hang.wav", "share/doc/textsuite/README.md",
-                                    "share/doc/textsuite/copyright",
-                                    "share/doc/textsuite/changelog.Debian.gz"};
+  std::vector<std::string> files = {
+      "share/textsuite/ures.bmp",      "share/textsuite/ures.wav",
+      "share/textsuite/hang.wav",      "share/doc/textsuite/README.md",
+      "share/doc/textsuite/copyright", "share/doc/textsuite/changelog.Debian.gz",
+  };
   for (const std::string& program : suite_programs()) {
     const std::string section = manual_page(program).section;
     files.push_back("bin/" + program);
@@ -107,29 +108,33 @@ const ConverterRun kConverters[] = {
     {"bmp2wav", "ures.wav", 64, "kep.bmp", std::string(546946, '\x0e'), "kep.bmp\\nki\\n"},
 };
 
+// As a plain user when `plain_user`.
 std::string converted_header(const std::string& binary, const ConverterRun& run,
-                             const std::string& own_template) {
+                             const std::string& own_template, bool plain_user) {
   FreshDirectory folder;
   ::chmod(folder.path().c_str(), 0777);
   write_file(folder.path() + "/" + run.source_name, run.source);
   if (!own_template.empty()) write_file(folder.path() + "/" + run.template_name, own_template);
-  CommandResult r = run_command(
-      as_plain_user("cd " + folder.path() + " && printf '" + run.answers + "' | " + binary));
+  const std::string command =
+      "cd " + folder.path() + " && printf '" + run.answers + "' | " + binary;
+  CommandResult r = run_command(plain_user ? as_plain_user(command) : command);
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   return read_file(folder.path() + "/ki").substr(0, run.header_bytes);
 }
 
-// The installed copy and the build tree's, each from a folder far from its data.
+// The installed copy, as a plain user, and the build tree's, as ourselves since its folders may
+// be closed to others (a checkout in root's home); each from a folder far from its data.
 TEST_F(Installed, ConvertersTakeTheirFoldersTemplateElseTheSuites) {
   for (const ConverterRun& run : kConverters) {
-    for (const std::string& binary :
-         {prefix() + "/bin/" + run.program, std::string(TEXTSUITE_BIN_DIR "/") + run.program}) {
+    for (const bool installed : {true, false}) {
+      const std::string binary =
+          (installed ? prefix() + "/bin/" : std::string(TEXTSUITE_BIN_DIR "/")) + run.program;
       SCOPED_TRACE(binary);
       const std::string suites =
           read_file(TEXTSUITE_SOURCE_DIR "/data/" + std::string(run.template_name));
-      EXPECT_EQ(converted_header(binary, run, ""), suites);
+      EXPECT_EQ(converted_header(binary, run, "", installed), suites);
       const std::string own(run.header_bytes, 'T');
-      EXPECT_EQ(converted_header(binary, run, own), own);
+      EXPECT_EQ(converted_header(binary, run, own, installed), own);
     }
   }
 }
@@ -147,6 +152,8 @@ TEST_F(Installed, ManualPagesRenderWithoutWarnings) {
          {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"}) {
       EXPECT_NE(man.out.find("\n" + std::string(heading) + "\n"), std::string::npos) << heading;
     }
+    // The footer names the suite's version, as --version does.
+    EXPECT_NE(man.out.find("\ntextsuite " TEXTSUITE_VERSION " "), std::string::npos);
     CommandResult groff = run_command("groff -ww -man -Tutf8 -z " + page.source);
     EXPECT_EQ(groff.exit_code, 0);
     EXPECT_EQ(groff.err, "");
