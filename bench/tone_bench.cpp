@@ -1,11 +1,10 @@
-// The speaker's cost: the synthesis and the recording of one second of tone, and the audio
-// device's latency and CPU while a tone plays.
+// The speaker's cost: the synthesis and the recording of one second of tone (the audio device's
+// is measured through a sound server in audio_bench).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <vector>
 
-#include "console/audio_device.h"
 #include "console/clock.h"
 #include "console/recorder.h"
 #include "console/tone.h"
@@ -59,27 +58,5 @@ void BM_RecordOneSecond(benchmark::State& state) {
   state.counters["core_percent"] = 100.0 * cpu / state.iterations() / kNanosPerSecond;
 }
 BENCHMARK(BM_RecordOneSecond);
-
-// A tone on the host's audio device for a second: the share of a core the whole process spends
-// meanwhile.
-void BM_DeviceTone(benchmark::State& state) {
-  std::unique_ptr<Speaker> speaker = open_audio_device(monotonic_us());
-  if (!speaker) {
-    state.SkipWithError("no audio device");
-    return;
-  }
-  timespec second{1, 0};
-  nanosleep(&second, nullptr);  // a sound server takes its time to start a stream
-  int64_t cpu = 0;
-  for (auto _ : state) {
-    int64_t before = cpu_ns(CLOCK_PROCESS_CPUTIME_ID);
-    speaker->set_tone(440, monotonic_us());
-    nanosleep(&second, nullptr);
-    speaker->set_tone(0, monotonic_us());
-    cpu += cpu_ns(CLOCK_PROCESS_CPUTIME_ID) - before;
-  }
-  state.counters["core_percent"] = 100.0 * cpu / state.iterations() / kNanosPerSecond;
-}
-BENCHMARK(BM_DeviceTone)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,6 +26,10 @@ void ignore_audio_error(const char*, int, const char*, int, const char*, ...) {}
 // the server asks for every period.
 constexpr unsigned kBufferUs = 15'000;
 constexpr unsigned kPeriodUs = 5'000;
+// A device that runs dry while a tone sounds takes each period more than the buffer holds (a
+// sound server with a long cycle of its own): it is opened again with a buffer three times as
+// long, up to this.
+constexpr unsigned kLargestBufferUs = 120'000;
 constexpr int64_t kLeadMarginUs = 1'000;
 constexpr int64_t kLargestLeadUs = 100'000;
 // While a tone sounds the timeline is only moved when it is this far off (an underrun, a stop
@@ -56,7 +60,7 @@ struct Pcm {
 };
 
 // Opened without blocking, so that a device held by another program is not waited for.
-bool open_pcm(Pcm& pcm) {
+bool open_pcm(Pcm& pcm, unsigned buffer_us) {
   snd_lib_error_set_handler(ignore_audio_error);
   if (snd_pcm_open(&pcm.handle, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) != 0) {
     return false;
@@ -66,7 +70,7 @@ bool open_pcm(Pcm& pcm) {
   snd_pcm_hw_params_alloca(&hw);
   snd_pcm_sw_params_t* sw;
   snd_pcm_sw_params_alloca(&sw);
-  unsigned buffer_us = kBufferUs, period_us = kPeriodUs;
+  unsigned period_us = kPeriodUs;
   bool ready = snd_pcm_nonblock(h, 0) == 0 && snd_pcm_hw_params_any(h, hw) >= 0 &&
                snd_pcm_hw_params_set_access(h, hw, SND_PCM_ACCESS_RW_INTERLEAVED) == 0 &&
                snd_pcm_hw_params_set_format(h, hw, SND_PCM_FORMAT_S16) == 0 &&
@@ -115,7 +119,10 @@ class AudioDevice : public Speaker {
   int64_t close_frame_ = 0;  // guarded by mutex_
   int64_t give_up_us_ = 0;   // guarded by mutex_
   std::atomic<bool> failed_{false};
-  bool stalled_ = false;  // the audio thread's own
+  bool stalled_ = false;  // the audio thread's own, as are the three below
+  bool starved_ = false;  // the device ran dry while a tone sounded
+  bool reopened_ = false;
+  unsigned buffer_us_ = kBufferUs;
   int64_t early_us_ = 0;  // the audio thread's own: how long until the rest of the room is due
   std::vector<int16_t> chunk_;
   std::thread thread_;  // started by the first tone
@@ -170,7 +177,7 @@ void AudioDevice::run() {
       if (!renderer_.sounding()) return;
     }
     Pcm pcm;
-    if (!open_pcm(pcm)) {
+    if (!open_pcm(pcm, buffer_us_)) {
       failed_ = true;
       return;
     }
@@ -178,6 +185,9 @@ void AudioDevice::run() {
     play(pcm);
     snd_pcm_close(pcm.handle);
     if (failed_ || stalled_) return;
+    reopened_ = starved_;
+    if (starved_) buffer_us_ = std::min(3 * buffer_us_, kLargestBufferUs);
+    starved_ = false;
     std::lock_guard lock(mutex_);
     if (closing_) return;
   }
@@ -187,6 +197,10 @@ snd_pcm_sframes_t AudioDevice::prepare_chunk(const Pcm& pcm, int64_t& quiet_sinc
   auto buffer_frames = static_cast<snd_pcm_sframes_t>(pcm.buffer_frames);
   early_us_ = 0;
   snd_pcm_sframes_t room = snd_pcm_avail(pcm.handle);
+  if (room == -EPIPE && renderer_.silence_ahead() == 0 && buffer_us_ < kLargestBufferUs) {
+    starved_ = true;
+    return 0;
+  }
   if (room < 0) return snd_pcm_recover(pcm.handle, static_cast<int>(room), 1) < 0 ? -1 : 0;
   room = std::min(room, buffer_frames);
   // A sound server cannot tell its delay until its stream runs: count what the buffer holds.
@@ -212,9 +226,13 @@ snd_pcm_sframes_t AudioDevice::prepare_chunk(const Pcm& pcm, int64_t& quiet_sinc
       due = until;
     }
     renderer_.jump_to(due);
+  } else if (reopened_) {
+    // Opened again in the middle of a tone: the tone goes on where it was, a little later.
+    lead_us_ = std::max(needed_us, lead_us_ + frames_to_us(due - renderer_.next_frame()));
   } else if (std::abs(frames_to_us(due - renderer_.next_frame())) > kLargestDriftUs) {
     renderer_.jump_to(due);
   }
+  reopened_ = false;
   if (silent != ToneRenderer::kAllSilent) quiet_since_us = now;
   // Never render a time still to come; the rest waits until its time has come.
   snd_pcm_sframes_t ready =
@@ -233,6 +251,10 @@ void AudioDevice::play(Pcm& pcm) {
       if (finished()) break;
       count = prepare_chunk(pcm, quiet_since_us);
       if (count < 0) return fail();
+      if (starved_) {
+        snd_pcm_drop(pcm.handle);
+        return;
+      }
       if (!closing_ && monotonic_us() - quiet_since_us > kCloseAfterSilenceUs) {
         snd_pcm_drop(pcm.handle);  // what it still holds is silence
         return;

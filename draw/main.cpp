@@ -7,8 +7,9 @@ namespace {
 constexpr std::string_view kHelp = R"(Rajzolóprogram: 80 × 24 színes cellából álló képek és filmek.
 Paints pictures of coloured cells and makes films of them.
 
-Billentyűk: a nyilak mozgatnak, s színt vált, SZÓKÖZ radíroz, 0 a tollat emeli és
-ejti, ENTER a menü (mentés, betöltés, új kép, filmek), ESC mentés nélkül kilép.
+Billentyűk: a nyilak mozgatnak, s színt vált, SZÓKÖZ radíroz, 0 a tollat emeli
+és ejti, ENTER a menü (mentés, betöltés, új kép, filmek), ESC mentés nélkül
+kilép.
 
 Kilépési kód / exit status:
   0 kilépés, 1 nincs terminál, 2 hibás argumentum, 255 Ctrl-C;

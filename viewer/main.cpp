@@ -9,8 +9,8 @@ constexpr std::string_view kHelp =
 kiírásban, vagy tizenhatos lista a nyomtatón.
 Shows any file as a decimal, hexadecimal or character dump, or prints a listing.
 
-Billentyűk: 1 megnézés (1 tízes, 2 tizenhatos, 3 karakteres), 2 nyomtatás; majd a
-fájl útvonala és ENTER. Bármely billentyű lapoz, ESC kilép.
+Billentyűk: 1 megnézés (1 tízes, 2 tizenhatos, 3 karakteres), 2 nyomtatás;
+majd a fájl útvonala és ENTER. Bármely billentyű lapoz, ESC kilép.
 
 Környezet / environment:
   LPT1=cél  a nyomtató: eszköz vagy fájl, amelyhez hozzáír, vagy '|parancs';

@@ -2,7 +2,9 @@
 // touches the terminal or a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "support/fresh_directory.h"
@@ -51,6 +53,17 @@ TEST_P(CommandLine, HelpTellsUsageOptionsExitStatusAndManualPage) {
        {"Usage: " + name(), std::string("--help"), std::string("--version"),
         std::string("Kilépési kód / exit status"), "man " + manual_section() + " " + name()}) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part << " in\n" << r.out;
+  }
+}
+
+// The suite's terminal is 80 columns wide: a longer line would wrap mid-word.
+TEST_P(CommandLine, HelpLinesFitEightyColumns) {
+  std::istringstream help(run_command(binary() + " --help").out);
+  for (std::string line; std::getline(help, line);) {
+    const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // one per UTF-8 sequence
+    });
+    EXPECT_LE(columns, 80) << line;
   }
 }
 

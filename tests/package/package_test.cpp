@@ -39,7 +39,8 @@ ManualPage manual_page(const std::string& program) {
 std::vector<std::string> installed_files() {
   std::vector<std::string> files = {"share/textsuite/ures.bmp", "share/textsuite/ures.wav",
                                     "share/textsuite/hang.wav", "share/doc/textsuite/README.md",
-                                    "share/doc/textsuite/copyright"};
+                                    "share/doc/textsuite/copyright",
+                                    "share/doc/textsuite/changelog.Debian.gz"};
   for (const std::string& program : suite_programs()) {
     const std::string section = manual_page(program).section;
     files.push_back("bin/" + program);
@@ -146,7 +147,7 @@ TEST_F(Installed, ManualPagesRenderWithoutWarnings) {
          {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"}) {
       EXPECT_NE(man.out.find("\n" + std::string(heading) + "\n"), std::string::npos) << heading;
     }
-    CommandResult groff = run_command("groff -k -ww -man -Tutf8 -z " + page.source);
+    CommandResult groff = run_command("groff -ww -man -Tutf8 -z " + page.source);
     EXPECT_EQ(groff.exit_code, 0);
     EXPECT_EQ(groff.err, "");
   }
@@ -178,6 +179,13 @@ TEST(DebianPackage, HoldsTheSuiteUnderUsrAndNamesWhatItNeeds) {
 
   EXPECT_EQ(control_field(package, "Package"), "textsuite");
   EXPECT_EQ(control_field(package, "Version"), TEXTSUITE_VERSION "-1");
+  // Debian's tools read the package's version from its changelog's latest entry.
+  FreshDirectory unpacked;
+  run_command("dpkg-deb -x " + package + " " + unpacked.path());
+  CommandResult changelog = run_command(
+      "gzip -dc " + unpacked.path() +
+      "/usr/share/doc/textsuite/changelog.Debian.gz | dpkg-parsechangelog -l - -S Version");
+  EXPECT_EQ(changelog.out, TEXTSUITE_VERSION "-1\n") << changelog.err;
   const std::string depends = control_field(package, "Depends");
   std::vector<std::string> needed = {"libasound2 (", "libc6 (", "libstdc++6 ("};
   for (const std::string& extra : words(TEXTSUITE_PACKAGE_DEPENDS)) needed.push_back(extra);
