@@ -1,10 +1,12 @@
 #include "printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,8 +41,20 @@ int open_command_log() {
   return fd;
 }
 
-// The command's exit status; -1 when it could not be waited for before a stop.
+// The command's exit status; -1 when it could not be waited for before a stop. A command that
+// takes its time holds the program up as a slow printer does: the screen is shown, the terminal
+// looked at, and a stop ends the wait.
 int wait_for_command(pid_t child) {
+  int ended = current_runtime() ? static_cast<int>(::syscall(SYS_pidfd_open, child, 0)) : -1;
+  if (ended >= 0) {
+    try {
+      wait_for_host(ended, POLLIN);
+    } catch (const ProgramStop&) {
+      ::close(ended);
+      throw;
+    }
+    ::close(ended);
+  }
   int status;
   while (::waitpid(child, &status, 0) < 0) {
     if (errno != EINTR || stop_requested()) return -1;
@@ -133,7 +147,13 @@ void finish_printer(TextFile& f) {
 
 void close_printer(TextFile& f, bool wait) {
   f.out.close_now();
-  if (f.child > 0 && wait) wait_for_command(f.child);
+  if (f.child > 0 && wait) {
+    try {
+      wait_for_command(f.child);
+    } catch (const ProgramStop&) {
+      // The run is stopping already; the stop asked for now leaves the command behind.
+    }
+  }
   f.child = -1;
   f.opened = false;
   if (f.command_log >= 0) ::close(f.command_log);

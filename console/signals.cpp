@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 #include "stop.h"
 
 namespace con {
@@ -36,9 +38,12 @@ void install_stop_handlers() {
     g_wake_pipe[0] = g_wake_pipe[1] = -1;
   }
   handle_signal(SIGINT, on_break);
-  handle_signal(SIGTERM, on_termination);
-  handle_signal(SIGHUP, on_termination);
+  // Termination, and the other signals sent to end a program: each ends it as SIGTERM does, the
+  // host restored first.
+  for (int sig : {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU})
+    handle_signal(sig, on_termination);
   ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);  // a file at the size limit is a write that fails, as a full disk
 }
 
 void wake_waiter() {

@@ -3,7 +3,8 @@
 
 namespace con {
 
-// Ctrl-C, termination and hang-up; a broken pipe becomes a write error instead of a death.
+// Ctrl-C, termination, hang-up and the like; a broken pipe or a file at its size limit becomes
+// a write error instead of a death.
 void install_stop_handlers();
 void handle_signal(int sig, void (*handler)(int));
 // Safe inside a signal handler.

@@ -90,7 +90,8 @@ class CountingSink : public KeySink {
 void install_terminal_handlers() {
   handle_signal(SIGWINCH, on_resize);
   handle_signal(SIGTSTP, on_suspend);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) handle_signal(sig, on_crash);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS})
+    handle_signal(sig, on_crash);
 }
 
 TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourDepth depth)

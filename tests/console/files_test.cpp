@@ -548,6 +548,19 @@ TEST_F(Files, APrinterCommandThatFailsIsAWriteFault) {
   }
 }
 
+TEST(Printer, ACommandThatHoldsTheEndUpEndsOnCtrlC) {
+  VirtualRun run;
+  run.printer_target("|sleep 5");  // takes its input, then keeps the program waiting
+  run.ctrl_break();
+  RunResult r = run.run([] {
+    write_text(open_printer(), "x");
+    write_text("LAST");
+    halt(0);
+  });
+  EXPECT_EQ(r.exit_code, 255);
+  EXPECT_EQ(run.text_at(5, 1, 2), "^C");
+}
+
 TEST(Printer, AFailureAtTheLastFlushIsReportedAfterHalt) {
   VirtualRun run;
   run.printer_target("/dev/full");

@@ -1,6 +1,7 @@
 // The terminal back end end to end: a small screen program on a pseudo-terminal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +111,22 @@ TEST(Terminal, PrinterBytesReachTheirTargetBeforeTheNextKeyWait) {
   EXPECT_TRUE(demo.wait_until([&] { return testing::read_file(dir + "/out") == "PRINTED\r\n"; }));
   demo.send("q");
   EXPECT_EQ(demo.wait_exit(), 0);
+}
+
+// A printer file that reaches the size limit is a write that fails, not the program's death.
+TEST(Terminal, AFileAtTheSizeLimitIsAWriteFault) {
+  con::testing::FreshDirectory dir;
+  rlimit before;
+  getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = 4;  // the program inherits it; the test itself writes no file meanwhile
+  setrlimit(RLIMIT_FSIZE, &small);
+  PtySession demo(kDemo, {"LPT1=" + dir.path() + "/printout"});
+  setrlimit(RLIMIT_FSIZE, &before);
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  demo.send("p");
+  EXPECT_EQ(demo.wait_exit(), 160);
+  EXPECT_TRUE(demo.modes_restored());
 }
 
 TEST(Terminal, TooSmallShowsANoticeAndAResizeRedrawsAll) {
@@ -259,6 +276,7 @@ TEST(Terminal, EveryWayOutGivesTheCursorShapeAndPasteModeBack) {
       {"SIGTERM", nullptr, SIGTERM, 128 + SIGTERM},
       {"SIGHUP", nullptr, SIGHUP, 128 + SIGHUP},
       {"SIGQUIT", nullptr, SIGQUIT, 128 + SIGQUIT},
+      {"SIGUSR1", nullptr, SIGUSR1, 128 + SIGUSR1},
   };
   for (const WayOut& way : ways) {
     PtySession demo(kDemo);
