@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPrefix = "/opt/textsuite";
+// A packager's umask may keep everything they make to themselves; what they install and
+// package is still for everyone to read.
+constexpr const char* kPrivateUmask = "umask 077 && ";
 
 // A program's manual page in the source tree, and its section.
 struct ManualPage {
@@ -61,8 +65,9 @@ class Installed : public ::testing::Test {
   static void SetUpTestSuite() {
     staging_ = std::make_unique<FreshDirectory>();
     ::chmod(staging_->path().c_str(), 0755);
-    install_ = run_command("DESTDIR=" + staging_->path() + " " TEXTSUITE_CMAKE " --install " +
-                           TEXTSUITE_BUILD_DIR " --prefix " + kPrefix);
+    install_ =
+        run_command(std::string(kPrivateUmask) + "DESTDIR=" + staging_->path() +
+                    " " TEXTSUITE_CMAKE " --install " TEXTSUITE_BUILD_DIR " --prefix " + kPrefix);
   }
   static void TearDownTestSuite() { staging_.reset(); }
   void SetUp() override { ASSERT_EQ(install_.exit_code, 0) << install_.out << install_.err; }
@@ -172,7 +177,8 @@ TEST(DebianPackage, HoldsTheSuiteUnderUsrAndNamesWhatItNeeds) {
   const std::string package = output.path() + "/textsuite_" TEXTSUITE_VERSION "-1_" +
                               arch.substr(0, arch.find('\n')) + ".deb";
   CommandResult cpack =
-      run_command(TEXTSUITE_CPACK " -G DEB --config " TEXTSUITE_BUILD_DIR "/CPackConfig.cmake -B " +
+      run_command(std::string(kPrivateUmask) +
+                  TEXTSUITE_CPACK " -G DEB --config " TEXTSUITE_BUILD_DIR "/CPackConfig.cmake -B " +
                   output.path());
   ASSERT_EQ(cpack.exit_code, 0) << cpack.out << cpack.err;
   ASSERT_TRUE(fs::exists(package)) << cpack.out;
@@ -183,6 +189,14 @@ TEST(DebianPackage, HoldsTheSuiteUnderUsrAndNamesWhatItNeeds) {
                                                                         << listing;
   }
   EXPECT_EQ(listing.find(" ./usr/local"), std::string::npos);
+  std::istringstream entries(listing);
+  for (std::string entry; std::getline(entries, entry);) {
+    const std::string mode_and_owner = entry.substr(0, entry.find(' ', 11));
+    EXPECT_TRUE(mode_and_owner == "drwxr-xr-x root/root" ||
+                mode_and_owner == "-rwxr-xr-x root/root" ||
+                mode_and_owner == "-rw-r--r-- root/root")
+        << entry;
+  }
 
   EXPECT_EQ(control_field(package, "Package"), "textsuite");
   EXPECT_EQ(control_field(package, "Version"), TEXTSUITE_VERSION "-1");
