@@ -27,7 +27,7 @@ void ignore_audio_error(const char*, int, const char*, int, const char*, ...) {}
 constexpr unsigned kBufferUs = 15'000;
 constexpr unsigned kPeriodUs = 5'000;
 // A device that runs dry while a tone sounds takes each period more than the buffer holds (a
-// sound server with a long cycle of its own): it is opened again with a buffer three times as
+// sound server with a long cycle of its own): it is opened again with a buffer four times as
 // long, up to this.
 constexpr unsigned kLargestBufferUs = 120'000;
 constexpr int64_t kLeadMarginUs = 1'000;
@@ -154,8 +154,11 @@ void AudioDevice::close(int64_t end_us) {
     std::lock_guard lock(mutex_);
     if (closing_) return;
     closing_ = true;
-    renderer_.change(end_us, 0);
-    close_frame_ = renderer_.frame_at(end_us) + ToneRenderer::kRampSamples;
+    // A silent speaker has nothing more to play, and a closed device stays closed.
+    if (renderer_.sounding()) {
+      renderer_.change(end_us, 0);
+      close_frame_ = renderer_.frame_at(end_us) + ToneRenderer::kRampSamples;
+    }
     give_up_us_ = monotonic_us() + lead_us_ + kLongestCloseUs;
   }
   woken_.notify_one();
@@ -186,7 +189,7 @@ void AudioDevice::run() {
     snd_pcm_close(pcm.handle);
     if (failed_ || stalled_) return;
     reopened_ = starved_;
-    if (starved_) buffer_us_ = std::min(3 * buffer_us_, kLargestBufferUs);
+    if (starved_) buffer_us_ = std::min(4 * buffer_us_, kLargestBufferUs);
     starved_ = false;
     std::lock_guard lock(mutex_);
     if (closing_) return;

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPrefix = "/opt/textsuite";
+// A packager's umask may keep everything they make to themselves; what they install and
+// package is still for everyone to read.
+constexpr const char* kPrivateUmask = "umask 077 && ";
 
 // A program's manual page in the source tree, and its section.
 struct ManualPage {
@@ -37,10 +41,11 @@ ManualPage manual_page(const std::string& program) {
 
 // What an install puts under its prefix.
 std::vector<std::string> installed_files() {
-  std::vector<std::string> files = {"share/textsuite/ures.bmp", "share/textsuite/ures.wav",
-                                    "share/textsuite/hang.wav", "share/doc/textsuite/README.md",
-                                    "share/doc/textsuite/copyright",
-                                    "share/doc/textsuite/changelog.Debian.gz"};
+  std::vector<std::string> files = {
+      "share/textsuite/ures.bmp",      "share/textsuite/ures.wav",
+      "share/textsuite/hang.wav",      "share/doc/textsuite/README.md",
+      "share/doc/textsuite/copyright", "share/doc/textsuite/changelog.Debian.gz",
+  };
   for (const std::string& program : suite_programs()) {
     const std::string section = manual_page(program).section;
     files.push_back("bin/" + program);
@@ -60,8 +65,9 @@ class Installed : public ::testing::Test {
   static void SetUpTestSuite() {
     staging_ = std::make_unique<FreshDirectory>();
     ::chmod(staging_->path().c_str(), 0755);
-    install_ = run_command("DESTDIR=" + staging_->path() + " " TEXTSUITE_CMAKE " --install " +
-                           TEXTSUITE_BUILD_DIR " --prefix " + kPrefix);
+    install_ =
+        run_command(std::string(kPrivateUmask) + "DESTDIR=" + staging_->path() +
+                    " " TEXTSUITE_CMAKE " --install " TEXTSUITE_BUILD_DIR " --prefix " + kPrefix);
   }
   static void TearDownTestSuite() { staging_.reset(); }
   void SetUp() override { ASSERT_EQ(install_.exit_code, 0) << install_.out << install_.err; }
@@ -107,29 +113,33 @@ const ConverterRun kConverters[] = {
     {"bmp2wav", "ures.wav", 64, "kep.bmp", std::string(546946, '\x0e'), "kep.bmp\\nki\\n"},
 };
 
+// As a plain user when `plain_user`.
 std::string converted_header(const std::string& binary, const ConverterRun& run,
-                             const std::string& own_template) {
+                             const std::string& own_template, bool plain_user) {
   FreshDirectory folder;
   ::chmod(folder.path().c_str(), 0777);
   write_file(folder.path() + "/" + run.source_name, run.source);
   if (!own_template.empty()) write_file(folder.path() + "/" + run.template_name, own_template);
-  CommandResult r = run_command(
-      as_plain_user("cd " + folder.path() + " && printf '" + run.answers + "' | " + binary));
+  const std::string command =
+      "cd " + folder.path() + " && printf '" + run.answers + "' | " + binary;
+  CommandResult r = run_command(plain_user ? as_plain_user(command) : command);
   EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
   return read_file(folder.path() + "/ki").substr(0, run.header_bytes);
 }
 
-// The installed copy and the build tree's, each from a folder far from its data.
+// The installed copy, as a plain user, and the build tree's, as ourselves since its folders may
+// be closed to others (a checkout in root's home); each from a folder far from its data.
 TEST_F(Installed, ConvertersTakeTheirFoldersTemplateElseTheSuites) {
   for (const ConverterRun& run : kConverters) {
-    for (const std::string& binary :
-         {prefix() + "/bin/" + run.program, std::string(TEXTSUITE_BIN_DIR "/") + run.program}) {
+    for (const bool installed : {true, false}) {
+      const std::string binary =
+          (installed ? prefix() + "/bin/" : std::string(TEXTSUITE_BIN_DIR "/")) + run.program;
       SCOPED_TRACE(binary);
       const std::string suites =
           read_file(TEXTSUITE_SOURCE_DIR "/data/" + std::string(run.template_name));
-      EXPECT_EQ(converted_header(binary, run, ""), suites);
+      EXPECT_EQ(converted_header(binary, run, "", installed), suites);
       const std::string own(run.header_bytes, 'T');
-      EXPECT_EQ(converted_header(binary, run, own), own);
+      EXPECT_EQ(converted_header(binary, run, own, installed), own);
     }
   }
 }
@@ -147,6 +157,8 @@ TEST_F(Installed, ManualPagesRenderWithoutWarnings) {
          {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"}) {
       EXPECT_NE(man.out.find("\n" + std::string(heading) + "\n"), std::string::npos) << heading;
     }
+    // The footer names the suite's version, as --version does.
+    EXPECT_NE(man.out.find("\ntextsuite " TEXTSUITE_VERSION " "), std::string::npos);
     CommandResult groff = run_command("groff -ww -man -Tutf8 -z " + page.source);
     EXPECT_EQ(groff.exit_code, 0);
     EXPECT_EQ(groff.err, "");
@@ -165,7 +177,8 @@ TEST(DebianPackage, HoldsTheSuiteUnderUsrAndNamesWhatItNeeds) {
   const std::string package = output.path() + "/textsuite_" TEXTSUITE_VERSION "-1_" +
                               arch.substr(0, arch.find('\n')) + ".deb";
   CommandResult cpack =
-      run_command(TEXTSUITE_CPACK " -G DEB --config " TEXTSUITE_BUILD_DIR "/CPackConfig.cmake -B " +
+      run_command(std::string(kPrivateUmask) +
+                  TEXTSUITE_CPACK " -G DEB --config " TEXTSUITE_BUILD_DIR "/CPackConfig.cmake -B " +
                   output.path());
   ASSERT_EQ(cpack.exit_code, 0) << cpack.out << cpack.err;
   ASSERT_TRUE(fs::exists(package)) << cpack.out;
@@ -176,6 +189,14 @@ TEST(DebianPackage, HoldsTheSuiteUnderUsrAndNamesWhatItNeeds) {
                                                                         << listing;
   }
   EXPECT_EQ(listing.find(" ./usr/local"), std::string::npos);
+  std::istringstream entries(listing);
+  for (std::string entry; std::getline(entries, entry);) {
+    const std::string mode_and_owner = entry.substr(0, entry.find(' ', 11));
+    EXPECT_TRUE(mode_and_owner == "drwxr-xr-x root/root" ||
+                mode_and_owner == "-rwxr-xr-x root/root" ||
+                mode_and_owner == "-rw-r--r-- root/root")
+        << entry;
+  }
 
   EXPECT_EQ(control_field(package, "Package"), "textsuite");
   EXPECT_EQ(control_field(package, "Version"), TEXTSUITE_VERSION "-1");
