@@ -90,15 +90,16 @@ TEST(Renderer, ColoursInTrueColourUseThePcPalette) {
   EXPECT_EQ(term.rgb(term.cell(1, 1).bg), 0x000000u) << "black, whatever the terminal's default";
 }
 
-TEST(Renderer, StandardColoursMapPcOrderToTerminalOrder) {
+// The 16 colours as foregrounds on row 2, their dark halves as backgrounds, rendered at `depth`:
+// each must arrive as the terminal's palette entry `expected` gives it.
+void expect_palette_entries(ColourDepth depth, const int (&expected)[16]) {
   Screen screen;
-  const int terminal_index[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int colour = 0; colour < 16; ++colour) {
     screen.set_color(colour);
     screen.set_background(colour & 7);
     write(screen, colour + 1, 2, "x");
   }
-  Renderer renderer(ColourDepth::standard16);
+  Renderer renderer(depth);
   std::string bytes;
   renderer.render(screen, true, bytes);
   Emulator term;
@@ -106,32 +107,21 @@ TEST(Renderer, StandardColoursMapPcOrderToTerminalOrder) {
   for (int colour = 0; colour < 16; ++colour) {
     VTermScreenCell c = term.cell(colour + 1, 2);
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << colour;
-    EXPECT_EQ(c.fg.indexed.idx, terminal_index[colour]) << colour;
-    EXPECT_EQ(c.bg.indexed.idx, terminal_index[colour & 7]) << colour;
+    EXPECT_EQ(c.fg.indexed.idx, expected[colour]) << colour;
+    EXPECT_EQ(c.bg.indexed.idx, expected[colour & 7]) << colour;
   }
 }
 
+TEST(Renderer, StandardColoursMapPcOrderToTerminalOrder) {
+  const int terminal_index[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  expect_palette_entries(ColourDepth::standard16, terminal_index);
+}
+
 TEST(Renderer, TwoHundredFiftySixColoursTakeTheNearestOfThePalette) {
-  Screen screen;
   // The cube and grey ramp within a few steps of the CGA colours: brown is #AF5F00, not olive.
   const int palette_index[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                  240, 63, 83, 87, 203, 207, 227, 231};
-  for (int colour = 0; colour < 16; ++colour) {
-    screen.set_color(colour);
-    screen.set_background(colour & 7);
-    write(screen, colour + 1, 2, "x");
-  }
-  Renderer renderer(ColourDepth::palette256);
-  std::string bytes;
-  renderer.render(screen, true, bytes);
-  Emulator term;
-  term.feed(bytes);
-  for (int colour = 0; colour < 16; ++colour) {
-    VTermScreenCell c = term.cell(colour + 1, 2);
-    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << colour;
-    EXPECT_EQ(c.fg.indexed.idx, palette_index[colour]) << colour;
-    EXPECT_EQ(c.bg.indexed.idx, palette_index[colour & 7]) << colour;
-  }
+  expect_palette_entries(ColourDepth::palette256, palette_index);
 }
 
 TEST(Renderer, SendsOnlyWhatChanged) {
