@@ -1,3 +1,4 @@
+// What the screen and the stream runners share: running a program to its stop, and its exit code.
 #pragma once
 
 #include <functional>

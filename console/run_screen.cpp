@@ -1,3 +1,4 @@
+// The screen runner: a screen program on the terminal, its speaker beside it, from start to exit.
 #include <unistd.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The stream runner: a program of the plain standard streams, from start to exit.
 #include <unistd.h>
 
 #include "run.h"

@@ -134,14 +134,7 @@ TEST_F(Converter, FullDiskStopsWith101Once) {
   write_file("kep.bmp", HandPicture().bytes());
   for (const char* source : {"kep.bmp", "nincs.bmp"}) {
     SCOPED_TRACE(source);
-    VirtualRun run;
-    RunResult r =
-        run.plain_streams().input(answers(source, "/dev/full")).run(convert_here);
-    EXPECT_EQ(r.exit_code, 101);
-    const std::string output = run.output();
-    EXPECT_NE(output.find("Runtime error 101 at 0000:00"), std::string::npos) << output;
-    EXPECT_EQ(output.find("0000:0000"), std::string::npos) << "the failing call is named";
-    EXPECT_EQ(output.find("Runtime error"), output.rfind("Runtime error")) << "once";
+    expect_full_disk_stops_once(convert_here, answers(source, "/dev/full"));
   }
 }
 

@@ -15,6 +15,14 @@
 namespace con::testing {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizers slow the audio thread several times over: real-time sound is heard in the
+// plain build only.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 constexpr size_t kDropout = kSampleRate / 1000;  // 1 ms of silence inside a note splits it
 constexpr size_t kSilenceAfter = kSampleRate / 10;
 
@@ -33,6 +41,7 @@ bool eventually(Condition done, int seconds) {
 class Audio : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (kSanitized) GTEST_SKIP() << "real-time sound is measured in the plain build";
     if (!server_.failure().empty())
       GTEST_SKIP() << "no private sound server: " << server_.failure();
     recorder_.emplace(server_);

@@ -28,18 +28,13 @@ using testing::write_file;
 // Each test works in a fresh directory of its own.
 using Files = con::testing::InFreshDirectory;
 
-// The name a run opens, and the code it stopped with.
-std::string g_name;
-
+// Opens the file of that name as `open` does.
 RunResult open_with(void (*open)(ByteFile&), const std::string& name) {
-  g_name = name;
-  static void (*g_open)(ByteFile&);
-  g_open = open;
   VirtualRun run;
-  return run.plain_streams().run([] {
+  return run.plain_streams().run([&] {
     ByteFile f;
-    assign_file(f, to_cp852(g_name));
-    g_open(f);
+    assign_file(f, to_cp852(name));
+    open(f);
   });
 }
 
@@ -72,11 +67,10 @@ struct ResetOutcome {
 
 // Resets "target", reads its first byte, then writes one byte over the second.
 ResetOutcome reset_read_and_write() {
-  static ResetOutcome got;
-  got = {};
+  ResetOutcome got;
   VirtualRun run;
   got.exit_code = run.plain_streams()
-                      .run([] {
+                      .run([&] {
                         ByteFile f;
                         assign_file(f, "target");
                         reset_file(f);
@@ -118,15 +112,14 @@ TEST_F(Files, ResetOpensAFileThatCannotBeWrittenForReadingAndAWriteStopsWith5) {
 
 TEST_F(Files, EveryByteValueWrittenAndReadBack) {
   VirtualRun run;
-  static std::string back;
-  RunResult r = run.plain_streams().run([] {
+  std::string back;
+  RunResult r = run.plain_streams().run([&] {
     ByteFile f;
     assign_file(f, "képek_ő.bin"_cp852);
     rewrite_file(f);
     for (int b = 0; b < 256; ++b) write_byte(f, static_cast<uint8_t>(b));
     close_file(f);
     reset_file(f);
-    back.clear();
     while (!eof(f)) back += static_cast<char>(read_byte(f));
     close_file(f);
   });
@@ -146,9 +139,8 @@ TEST_F(Files, ANameFromTheStreamOpensExactlyThatFile) {
     SCOPED_TRACE(name);
     write_file(name, name);
     VirtualRun run;
-    static std::string got;
-    got.clear();
-    RunResult r = run.plain_streams().input(std::string(name) + "\n").run([] {
+    std::string got;
+    RunResult r = run.plain_streams().input(std::string(name) + "\n").run([&] {
       ByteFile f;
       assign_file(f, read_line());
       reset_file(f);
@@ -171,12 +163,11 @@ TEST_F(Files, LongNameIsUsedWhole) {
   std::string name(120, 'n');
   write_file(name, "whole");
   write_file(name.substr(0, 79), "cut");
-  g_name = name;
   VirtualRun run;
-  static uint8_t first;
-  run.plain_streams().run([] {
+  uint8_t first = 0;
+  run.plain_streams().run([&] {
     ByteFile f;
-    assign_file(f, g_name);
+    assign_file(f, name);
     reset_file(f);
     first = read_byte(f);
   });
@@ -202,8 +193,8 @@ TEST_F(Files, StopsOnReadPastTheEndWithTheMessage) {
 
 TEST_F(Files, ANewFileStandsAtItsEnd) {
   VirtualRun run;
-  static bool at_end;
-  RunResult r = run.plain_streams().run([] {
+  bool at_end = false;
+  RunResult r = run.plain_streams().run([&] {
     ByteFile f;
     assign_file(f, "new");
     rewrite_file(f);
@@ -339,8 +330,8 @@ TEST_F(Files, TooManyOpenFilesGives4) {
 
 TEST_F(Files, IoResultTakesTheCodeInsteadOfStopping) {
   VirtualRun run;
-  static int first, second;
-  RunResult r = run.plain_streams().run([] {
+  int first = -1, second = -1;
+  RunResult r = run.plain_streams().run([&] {
     ByteFile f;
     assign_file(f, "missing");
     set_io_checks(false);
@@ -375,14 +366,13 @@ TEST_F(Files, EmptyNamesAreTheStandardStreams) {
 TEST(ConsoleAsFile, ScreenProgramsReadTheKeyboardAndWriteTheScreen) {
   VirtualRun run;
   run.type("hi").key(4);
-  static std::string got;
-  RunResult r = run.run([] {
+  std::string got;
+  RunResult r = run.run([&] {
     ByteFile in, out;
     assign_file(in, "");
     assign_file(out, "");
     reset_file(in);
     rewrite_file(out);
-    got.clear();
     while (!eof(in)) got += static_cast<char>(read_byte(in));
     write_byte(out, 'O');
     write_byte(out, 'K');
@@ -393,21 +383,18 @@ TEST(ConsoleAsFile, ScreenProgramsReadTheKeyboardAndWriteTheScreen) {
   EXPECT_EQ(r.exit_code, 100);
 }
 
-std::vector<std::string> g_lines;
-std::vector<int> g_numbers;
-
 TEST(LineInput, ReadLineKeepsAtMost255AndGivesEmptyAtTheEnd) {
   VirtualRun run;
   run.input("first\r\n" + std::string(300, 'y') + "\nárvíztűrő\n");
-  run.plain_streams().run([] {
-    g_lines.clear();
-    for (int i = 0; i < 4; ++i) g_lines.push_back(read_line());
+  std::vector<std::string> lines;
+  run.plain_streams().run([&] {
+    for (int i = 0; i < 4; ++i) lines.push_back(read_line());
   });
-  ASSERT_EQ(g_lines.size(), 4u);
-  EXPECT_EQ(g_lines[0], "first");
-  EXPECT_EQ(g_lines[1], std::string(255, 'y'));
-  EXPECT_EQ(g_lines[2], "árvíztűrő"_cp852);
-  EXPECT_EQ(g_lines[3], "");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "first");
+  EXPECT_EQ(lines[1], std::string(255, 'y'));
+  EXPECT_EQ(lines[2], "árvíztűrő"_cp852);
+  EXPECT_EQ(lines[3], "");
 }
 
 TEST(LineInput, ReadIntTable) {
@@ -439,8 +426,8 @@ TEST(LineInput, ReadIntTable) {
   for (const Case& c : cases) {
     VirtualRun run;
     run.input(c.input);
-    static int value;
-    RunResult r = run.plain_streams().run([] { value = read_int(); });
+    int value = 0;
+    RunResult r = run.plain_streams().run([&] { value = read_int(); });
     if (c.value == -1000000) {
       EXPECT_EQ(r.exit_code, 106) << c.input;
     } else {
@@ -453,12 +440,14 @@ TEST(LineInput, ReadIntTable) {
 TEST(LineInput, ReadIntDropsTheRestOfItsLine) {
   VirtualRun run;
   run.input("1 2 3\nnext\n");
-  run.plain_streams().run([] {
-    g_numbers = {read_int()};
-    g_lines = {read_line()};
+  int number = 0;
+  std::string line;
+  run.plain_streams().run([&] {
+    number = read_int();
+    line = read_line();
   });
-  EXPECT_EQ(g_numbers, std::vector<int>{1});
-  EXPECT_EQ(g_lines, std::vector<std::string>{"next"});
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(line, "next");
 }
 
 TEST_F(Files, PrinterAppendsRawBytesToItsTarget) {
@@ -526,11 +515,9 @@ TEST_F(Files, APrinterCommandThatFailsIsAWriteFault) {
     SCOPED_TRACE(c.command);
     VirtualRun run;
     run.printer_target(c.command);
-    static int bytes;
-    bytes = c.bytes;
-    RunResult r = run.plain_streams().run([] {
+    RunResult r = run.plain_streams().run([&] {
       TextFile& printer = open_printer();
-      for (int i = 0; i < bytes; ++i) write_char(printer, 'x');
+      for (int i = 0; i < c.bytes; ++i) write_char(printer, 'x');
     });
     EXPECT_EQ(r.exit_code, c.code);
     const std::string output = run.output();
@@ -575,7 +562,6 @@ TEST(Printer, AFailureAtTheLastFlushIsReportedAfterHalt) {
 TEST(Printer, BytesReachTheTargetWhenTheProgramWaitsForAKey) {
   VirtualRun run;
   run.key('k');
-  static std::string seen;
   run.run([] {
     write_text(open_printer(), "early");
     read_key();  // the printer is flushed before the program waits

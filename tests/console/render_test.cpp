@@ -44,6 +44,14 @@ class Emulator {
   VTermScreen* screen_;
 };
 
+// Feeds the terminal the renderer's full repaint of the screen, as at a program's start.
+void show_full_repaint(Emulator& term, const Screen& screen, ColourDepth depth) {
+  Renderer renderer(depth);
+  std::string bytes;
+  renderer.render(screen, true, bytes);
+  term.feed(bytes);
+}
+
 void write(Screen& s, int column, int row, std::string_view utf8) {
   s.go_to(column, row);
   for (char ch : to_cp852(utf8)) s.put(static_cast<uint8_t>(ch));
@@ -56,11 +64,8 @@ TEST(Renderer, EveryCodeShowsItsGlyph) {
     if (code == 7 || code == 8 || code == 10 || code == 13) continue;  // controls on the screen
     screen.put(static_cast<uint8_t>(code));
   }
-  Renderer renderer(ColourDepth::standard16);
-  std::string bytes;
-  renderer.render(screen, true, bytes);
   Emulator term;
-  term.feed(bytes);
+  show_full_repaint(term, screen, ColourDepth::standard16);
   for (int code : {0, 1, 31, 127, 176, 186, 201, 219, 254, 160, 139, 251}) {
     std::string want;
     append_utf8(want, glyph_of(static_cast<uint8_t>(code)));
@@ -79,59 +84,43 @@ TEST(Renderer, ColoursInTrueColourUseThePcPalette) {
   screen.set_color(14);
   screen.set_background(0);
   write(screen, 6, 5, "Y");
-  Renderer renderer(ColourDepth::truecolor);
-  std::string bytes;
-  renderer.render(screen, true, bytes);
   Emulator term;
-  term.feed(bytes);
+  show_full_repaint(term, screen, ColourDepth::truecolor);
   EXPECT_EQ(term.rgb(term.cell(5, 5).fg), 0xAA5500u) << "brown, not dark yellow";
   EXPECT_EQ(term.rgb(term.cell(5, 5).bg), 0x0000AAu);
   EXPECT_EQ(term.rgb(term.cell(6, 5).fg), 0xFFFF55u);
   EXPECT_EQ(term.rgb(term.cell(1, 1).bg), 0x000000u) << "black, whatever the terminal's default";
 }
 
-TEST(Renderer, StandardColoursMapPcOrderToTerminalOrder) {
+// The 16 colours as foregrounds on row 2, their dark halves as backgrounds, rendered at `depth`:
+// each must arrive as the terminal's palette entry `expected` gives it.
+void expect_palette_entries(ColourDepth depth, const int (&expected)[16]) {
   Screen screen;
-  const int terminal_index[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int colour = 0; colour < 16; ++colour) {
     screen.set_color(colour);
     screen.set_background(colour & 7);
     write(screen, colour + 1, 2, "x");
   }
-  Renderer renderer(ColourDepth::standard16);
-  std::string bytes;
-  renderer.render(screen, true, bytes);
   Emulator term;
-  term.feed(bytes);
+  show_full_repaint(term, screen, depth);
   for (int colour = 0; colour < 16; ++colour) {
     VTermScreenCell c = term.cell(colour + 1, 2);
     ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << colour;
-    EXPECT_EQ(c.fg.indexed.idx, terminal_index[colour]) << colour;
-    EXPECT_EQ(c.bg.indexed.idx, terminal_index[colour & 7]) << colour;
+    EXPECT_EQ(c.fg.indexed.idx, expected[colour]) << colour;
+    EXPECT_EQ(c.bg.indexed.idx, expected[colour & 7]) << colour;
   }
 }
 
+TEST(Renderer, StandardColoursMapPcOrderToTerminalOrder) {
+  const int terminal_index[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  expect_palette_entries(ColourDepth::standard16, terminal_index);
+}
+
 TEST(Renderer, TwoHundredFiftySixColoursTakeTheNearestOfThePalette) {
-  Screen screen;
   // The cube and grey ramp within a few steps of the CGA colours: brown is #AF5F00, not olive.
   const int palette_index[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                  240, 63, 83, 87, 203, 207, 227, 231};
-  for (int colour = 0; colour < 16; ++colour) {
-    screen.set_color(colour);
-    screen.set_background(colour & 7);
-    write(screen, colour + 1, 2, "x");
-  }
-  Renderer renderer(ColourDepth::palette256);
-  std::string bytes;
-  renderer.render(screen, true, bytes);
-  Emulator term;
-  term.feed(bytes);
-  for (int colour = 0; colour < 16; ++colour) {
-    VTermScreenCell c = term.cell(colour + 1, 2);
-    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&c.fg)) << colour;
-    EXPECT_EQ(c.fg.indexed.idx, palette_index[colour]) << colour;
-    EXPECT_EQ(c.bg.indexed.idx, palette_index[colour & 7]) << colour;
-  }
+  expect_palette_entries(ColourDepth::palette256, palette_index);
 }
 
 TEST(Renderer, SendsOnlyWhatChanged) {
@@ -173,11 +162,8 @@ TEST(Renderer, NarrowModeCellsAreTwoColumnsWide) {
   Screen screen;
   screen.set_mode(kMode40Columns);
   write(screen, 10, 10, "HURRÁ");
-  Renderer renderer(ColourDepth::standard16);
-  std::string bytes;
-  renderer.render(screen, true, bytes);
   Emulator term;
-  term.feed(bytes);
+  show_full_repaint(term, screen, ColourDepth::standard16);
   EXPECT_EQ(term.text(19, 10), "H");
   EXPECT_EQ(term.text(20, 10), " ");
   EXPECT_EQ(term.text(27, 10), "Á");
@@ -192,11 +178,8 @@ TEST(Renderer, TheBottomRightCellNeverScrollsTheTerminal) {
   screen.set_color(14);
   screen.set_background(1);
   write(screen, 80, 25, "x");  // the model scrolls: "top" on row 1, a blue bottom row
-  Renderer renderer(ColourDepth::standard16);
-  std::string bytes;
-  renderer.render(screen, true, bytes);
   Emulator term;
-  term.feed(bytes);
+  show_full_repaint(term, screen, ColourDepth::standard16);
   term.feed("\x1b[25;80Hyz");
   EXPECT_EQ(term.text(80, 24), "x");
   EXPECT_EQ(term.cell(80, 24).bg.indexed.idx, 4) << "blue";

@@ -108,6 +108,17 @@ inline void expect_failures(void (*program)(), const FailureFiles& files,
   }
 }
 
+// A run whose destination is the full disk: it stops with 101 once, naming the call that failed.
+inline void expect_full_disk_stops_once(void (*program)(), const std::string& answers) {
+  VirtualRun run;
+  RunResult r = run.plain_streams().input(answers).run(program);
+  EXPECT_EQ(r.exit_code, 101);
+  const std::string output = run.output();
+  EXPECT_NE(output.find("Runtime error 101 at 0000:00"), std::string::npos) << output;
+  EXPECT_EQ(output.find("0000:0000"), std::string::npos) << "the failing call is named";
+  EXPECT_EQ(output.find("Runtime error"), output.rfind("Runtime error")) << "once";
+}
+
 inline int run_python(const std::string& script) {
   write_file("check.py", script);
   return std::system((std::string(kPython) + " check.py").c_str());

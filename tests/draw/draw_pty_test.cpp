@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "draw_fixture.h"
+#include "support/dialogue.h"
 #include "support/fresh_directory.h"
 #include "support/pty_session.h"
 #include "support/virtual_run.h"
@@ -14,7 +15,10 @@
 namespace draw::testing {
 namespace {
 
+using con::testing::converse;
 using con::testing::PtySession;
+
+constexpr std::string_view kWritePrompt = "Adja meg az írandó file nevét kiterjesztéssel együtt:";
 
 TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
   con::testing::FreshDirectory fresh;
@@ -30,8 +34,7 @@ TEST(DrawTerminal, PaintsSavesAndEndsWithEscape) {
     EXPECT_EQ(draw.cell(11, 11).fg, con::kBlue);
 
     draw.send("\r1");
-    ASSERT_TRUE(draw.wait_for_text("Adja meg az írandó file nevét kiterjesztéssel együtt:"));
-    draw.send("kép.pic\r");
+    ASSERT_TRUE(converse(draw, {{kWritePrompt, "kép.pic\r"}}));
     ASSERT_TRUE(draw.wait_until([&] { return draw.cell(11, 10).text == "█"; }));
     EXPECT_EQ(draw.row_text(10).find("Adja"), std::string::npos) << "the canvas is drawn again";
 
@@ -73,7 +76,7 @@ TEST(DrawTerminal, HeldKeysStopAtFifteenWhileAPasteIsTakenWhole) {
       << "15 moves, no more";
 
   draw.send("\r1");
-  ASSERT_TRUE(draw.wait_for_text("Adja meg az írandó file nevét kiterjesztéssel együtt:"));
+  ASSERT_TRUE(draw.wait_for_text(kWritePrompt));
   std::string name;
   for (int i = 0; i < 20; ++i) name += "árvíztűrő-";  // 200 letters
   send_while_stopped(draw, "\x1b[200~" + name + "\x1b[201~");
@@ -102,14 +105,10 @@ TEST(DrawTerminal, SavedFramesAreOnDiskWhileTheNextIsEdited) {
   con::testing::FreshDirectory fresh;
   const std::string film = fresh.path() + "/film.flm";
   PtySession draw(TEXTSUITE_BIN_DIR "/draw", {}, fresh.path());
-  ASSERT_TRUE(draw.wait_for_text("RAJZOLÓ PROGRAM"));
-  draw.send("x\r");
-  ASSERT_TRUE(draw.wait_for_text("6: FILM"));
-  draw.send("6");
-  ASSERT_TRUE(draw.wait_for_text("2: ÚJ FILM KÉSZÍTÉSE"));
-  draw.send("2");
-  ASSERT_TRUE(draw.wait_for_text("Adja meg az írandó file nevét kiterjesztéssel együtt:"));
-  draw.send("film.flm\r");
+  ASSERT_TRUE(converse(draw, {{"RAJZOLÓ PROGRAM", "x\r"},
+                              {"6: FILM", "6"},
+                              {"2: ÚJ FILM KÉSZÍTÉSE", "2"},
+                              {kWritePrompt, "film.flm\r"}}));
   for (int frame = 1; frame <= 2; ++frame) {
     draw.send("a\r");
     ASSERT_TRUE(draw.wait_for_text("1: FILMKOCKA MENTÉSE, KÖVETKEZŐ KOCKA"));

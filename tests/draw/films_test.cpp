@@ -152,16 +152,14 @@ TEST_F(DrawTest, PlayShowsEachBlockForItsPause) {
 }
 
 TEST_F(DrawTest, PlayEndsWithTheFilmClosedAndTheFilmMenuNext) {
-  static bool open_after;
-  static View view_after;
   for (const std::string& film :
        {block(1) + kEndFrame, block(1) + block(1, 1, 255) + "xx", block(1) + "x"}) {
     write_file("film.flm", film);
-    open_after = true;
-    view_after = View::frame_menu;
+    bool open_after = true;
+    View view_after = View::frame_menu;
     VirtualRun run;
     keys(run, "film.flm\r");
-    EXPECT_EQ(run.run([] {
+    EXPECT_EQ(run.run([&] {
                    DrawState d;
                    show_film(d);
                    open_after = d.drawing_file.open;

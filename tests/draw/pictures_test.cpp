@@ -63,8 +63,7 @@ TEST_F(DrawTest, MainMenuWaitsForADigitFromOneToSix) {
 // round the menus never nests calls: a screen that ran the next itself would take the keys meant
 // for the screens after it.
 TEST_F(DrawTest, EveryScreenHandsTheNextBackToTheLoop) {
-  static std::vector<View> next;
-  next.clear();
+  std::vector<View> next;
   VirtualRun run;
   keys(run,
        "x"
@@ -74,7 +73,7 @@ TEST_F(DrawTest, EveryScreenHandsTheNextBackToTheLoop) {
        "1a.pic\r"
        "2b.flm\r"
        "123");
-  RunResult r = run.run([] {
+  RunResult r = run.run([&] {
     DrawState d;
     for (void (*screen)(DrawState&) :
          {show_title, main_menu, main_menu, main_menu, main_menu, main_menu, film_menu, film_menu,

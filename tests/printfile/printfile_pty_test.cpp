@@ -64,12 +64,9 @@ class PipePrinter {
 // Up to the print of `file` on a printer that takes nothing yet.
 void print_to_held_up_printer(PtySession& session, PipePrinter& printer, const char* file) {
   printer.open_end();
-  ASSERT_TRUE(session.wait_for_text("Nyomtató program"));
-  session.send(" ");
-  ASSERT_TRUE(session.wait_for_text("Írja be"));
-  session.send(std::string(file) + "\r");
-  ASSERT_TRUE(session.wait_for_text("Tegye be a lapot"));
-  session.send("\r");
+  const std::string name = std::string(file) + "\r";
+  ASSERT_TRUE(converse(session,
+                       {{"Nyomtató program", " "}, {"Írja be", name}, {"Tegye be a lapot", "\r"}}));
   ASSERT_TRUE(session.wait_for_text("A file betöltése a nyomtatóba.")) << "shown while held up";
 }
 
@@ -129,10 +126,7 @@ TEST(PrintfileTerminal, OpeningANamedPipeWaitsThroughAResizeAndEndsOnCtrlC) {
     const std::string printer = dir + (printer_is_the_pipe ? "/pipe" : "/printout");
     PtySession session(TEXTSUITE_BIN_DIR "/printfile", {"LPT1=" + printer}, dir);
     if (!printer_is_the_pipe) {
-      ASSERT_TRUE(session.wait_for_text("Nyomtató program"));
-      session.send(" ");
-      ASSERT_TRUE(session.wait_for_text("Írja be"));
-      session.send("pipe\r");
+      ASSERT_TRUE(converse(session, {{"Nyomtató program", " "}, {"Írja be", "pipe\r"}}));
       ASSERT_TRUE(session.wait_for_text("pipe"));
     }
     session.resize(100, 30);

@@ -15,10 +15,6 @@ using testing::blocks;
 using testing::kRedOnBlack;
 using testing::VirtualRun;
 
-GameState g_game;
-int16_t g_ammo;
-int16_t g_cannon;
-
 // A target standing at column 40, about to move right to 41.
 GameState target_at_40(int level) {
   GameState game;
@@ -40,13 +36,13 @@ class Shot : public ::testing::TestWithParam<ShotCase> {};
 
 TEST_P(Shot, HitsExactlyTheTargetsColumns) {
   const ShotCase& c = GetParam();
-  g_game = target_at_40(c.level);
-  g_ammo = 2;
-  g_cannon = static_cast<int16_t>(40 + c.cannon_offset);
+  GameState game = target_at_40(c.level);
+  int16_t ammo = 2;
+  const auto cannon = static_cast<int16_t>(40 + c.cannon_offset);
   VirtualRun run;
-  run.run([] { fire_shot(g_game, g_cannon, g_ammo); });
-  EXPECT_EQ(g_game.round_state, c.hit ? RoundState::target_hit : RoundState::round_running);
-  EXPECT_EQ(g_ammo, 1);
+  run.run([&] { fire_shot(game, cannon, ammo); });
+  EXPECT_EQ(game.round_state, c.hit ? RoundState::target_hit : RoundState::round_running);
+  EXPECT_EQ(ammo, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shooter, Shot,
@@ -78,11 +74,11 @@ TEST(Shot, FliesFromRow18ToRow3WithTheLevelsTones) {
   for (Flight f : {Flight{1, 590, 515}, Flight{2, 200, 1700}, Flight{3, 2100, 600},
                    Flight{4, 5400, 900}, Flight{5, 300, 2550}, Flight{6, 2280, 2880}}) {
     SCOPED_TRACE(f.level);
-    g_game = target_at_40(f.level);
-    g_ammo = 1;
+    GameState game = target_at_40(f.level);
+    int16_t ammo = 1;
     VirtualRun run;
     run.record_frames();
-    run.run([] { fire_shot(g_game, 10, g_ammo); });  // a miss
+    run.run([&] { fire_shot(game, 10, ammo); });  // a miss
     const auto& tones = run.tones();
     ASSERT_EQ(tones.size(), 17u);
     EXPECT_EQ(tones[0].hz, f.tone_at_18);
@@ -99,23 +95,23 @@ TEST(Shot, FliesFromRow18ToRow3WithTheLevelsTones) {
 }
 
 TEST(Shot, NoneWithoutAmmunition) {
-  g_game = target_at_40(1);
-  g_ammo = 0;
+  GameState game = target_at_40(1);
+  int16_t ammo = 0;
   VirtualRun run;
-  run.run([] { fire_shot(g_game, 40, g_ammo); });
+  run.run([&] { fire_shot(game, 40, ammo); });
   EXPECT_TRUE(run.tones().empty());
   EXPECT_EQ(run.now_ms(), 0);
-  EXPECT_EQ(g_game.round_state, RoundState::round_running);
+  EXPECT_EQ(game.round_state, RoundState::round_running);
 }
 
 TEST(Shot, ExplosionLeavesFragmentsBesideTheNextColumn) {
-  g_game = target_at_40(1);
-  g_game.target_column = 40;
-  g_ammo = 1;
+  GameState game = target_at_40(1);
+  game.target_column = 40;
+  int16_t ammo = 1;
   VirtualRun run;
-  run.run([] {
-    step_target(g_game, 40);  // the ring stands at 40 and will move to 41
-    fire_shot(g_game, 40, g_ammo);
+  run.run([&] {
+    step_target(game, 40);  // the ring stands at 40 and will move to 41
+    fire_shot(game, 40, ammo);
   });
   // Fragments around 41, the column the target was moving to, over blank target rows.
   EXPECT_EQ(run.text_at(38, 3, 6), "  █ █ ");
@@ -139,14 +135,14 @@ TEST(Target, ShapesAndColoursOfTheLevels) {
         Look{3, 0x06, {" █ ", "   ", "   "}}, Look{4, 0x0E, {"███", "█ █", "███"}},
         Look{5, 0x0F, {" ██", " ██", "   "}}, Look{6, 0x02, {" █ ", "   ", "   "}}}) {
     SCOPED_TRACE(l.level);
-    g_game = target_at_40(l.level);
-    g_game.target_column = 40;
+    GameState game = target_at_40(l.level);
+    game.target_column = 40;
     VirtualRun run;
-    run.run([] {
+    run.run([&] {
       // Whatever stood in the old target's box goes, whatever the new shape.
       con::goto_xy(39, 4);
       con::write_text("███"_cp852);
-      step_target(g_game, 10);
+      step_target(game, 10);
     });
     for (int row = 3; row <= 5; ++row) {
       std::string expected = std::string(" ") + l.rows[row - 3] + " ";
@@ -157,15 +153,14 @@ TEST(Target, ShapesAndColoursOfTheLevels) {
 }
 
 TEST(Target, SlidesBetweenColumns3And77OneColumnPerStep) {
-  static std::vector<int> drawn;
-  drawn.clear();
-  g_game = target_at_40(1);
-  g_game.target_column = 40;
+  std::vector<int> drawn;
+  GameState game = target_at_40(1);
+  game.target_column = 40;
   VirtualRun run;
-  run.run([] {
+  run.run([&] {
     for (int step = 0; step < 150; ++step) {
-      step_target(g_game, 30);
-      drawn.push_back(g_game.target_drawn_column);
+      step_target(game, 30);
+      drawn.push_back(game.target_drawn_column);
     }
   });
   std::vector<int> expected;
@@ -177,12 +172,12 @@ TEST(Target, SlidesBetweenColumns3And77OneColumnPerStep) {
 }
 
 TEST(Target, RingAtTheTurningColumnsStaysInsideTheFrame) {
-  g_game = target_at_40(1);
+  GameState game = target_at_40(1);
   for (int16_t turn : {3, 77}) {
-    g_game.target_column = turn;
-    g_game.target_drawn_column = turn;
+    game.target_column = turn;
+    game.target_drawn_column = turn;
     VirtualRun run;
-    run.run([] { step_target(g_game, 30); });
+    run.run([&] { step_target(game, 30); });
     EXPECT_EQ(run.text_at(turn - 2, 3, 5), " " + blocks(3) + " ") << turn;
   }
 }

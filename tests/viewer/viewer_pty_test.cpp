@@ -35,13 +35,9 @@ TEST_F(ViewerTest, HexDumpOnATerminalFromTitleToEnd) {
 
 // Up to the prompt for the file's name after the main menu's `item` (1 dumps, 2 prints).
 void to_name_prompt(PtySession& session, const char* item) {
-  ASSERT_TRUE(session.wait_for_text("FILE OLVASÓ PROGRAM"));
-  session.send(" ");
-  ASSERT_TRUE(session.wait_for_text("2: NYOMTATÁS"));
-  session.send(item);
+  ASSERT_TRUE(converse(session, {{"FILE OLVASÓ PROGRAM", " "}, {"2: NYOMTATÁS", item}}));
   if (item[0] == '1') {
-    ASSERT_TRUE(session.wait_for_text("3: KARAKTERES"));
-    session.send("2");
+    ASSERT_TRUE(converse(session, {{"3: KARAKTERES", "2"}}));
   }
   ASSERT_TRUE(session.wait_for_text("Adja meg a file nevét,és a teljes elérési útvonalát"));
 }

@@ -168,13 +168,7 @@ TEST_F(Plotter, FullDiskStopsWith101Once) {
   write_file("hang.wav", random_bytes(64 + kSampleCount, 8));
   for (const char* source : {"hang.wav", "nincs.wav"}) {
     SCOPED_TRACE(source);
-    VirtualRun run;
-    RunResult r = run.plain_streams().input(answers(source, "/dev/full", "0")).run(plot_here);
-    EXPECT_EQ(r.exit_code, 101);
-    const std::string output = run.output();
-    EXPECT_NE(output.find("Runtime error 101 at 0000:00"), std::string::npos) << output;
-    EXPECT_EQ(output.find("0000:0000"), std::string::npos) << "the failing call is named";
-    EXPECT_EQ(output.find("Runtime error"), output.rfind("Runtime error")) << "once";
+    expect_full_disk_stops_once(plot_here, answers(source, "/dev/full", "0"));
   }
 }
 
