@@ -29,10 +29,9 @@ constexpr std::string_view kPasteBracketsOn = "\x1b[?2004h";
 constexpr std::string_view kPasteBracketsOff = "\x1b[?2004l";
 constexpr std::string_view kResetAttributes = "\x1b[0m";
 constexpr std::string_view kClearAll = "\x1b[2J\x1b[H";
-constexpr std::string_view kCursorHome = "\x1b[H";
 constexpr std::string_view kBell = "\a";
 // Written from a crash handler, where nothing may be formatted: every mode the run changed.
-constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[?7h\x1b[?2004l\x1b[0 q\x1b[?25h\r\n";
+constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[?7h\x1b[?2004l\x1b[0 q\x1b[?25h";
 constexpr int kBlinkHalfPeriodMs = 250;
 
 std::atomic<bool> g_resized{false};
@@ -40,6 +39,26 @@ std::atomic<bool> g_suspend_requested{false};
 termios g_saved_termios;
 std::atomic<bool> g_terminal_raw{false};
 int g_terminal_fd = -1;
+std::atomic<int> g_terminal_rows{0};  // 0 while the terminal is too small for the screen
+
+// The shell's prompt comes below the last screen, not over it: on the line after the last row
+// that shows anything, scrolling one line when that is the terminal's last; a cleared screen
+// leaves the cursor top left. Formats by hand, so a crash handler may use it; gives the length.
+size_t cursor_below(int last_row, int rows, char* out) {
+  const int row = last_row == 0 ? 1 : last_row < rows ? last_row + 1 : last_row;  // 26 at most
+  size_t n = 0;
+  out[n++] = '\x1b';
+  out[n++] = '[';
+  if (row >= 10) out[n++] = static_cast<char>('0' + row / 10);
+  out[n++] = static_cast<char>('0' + row % 10);
+  for (char ch : {';', '1', 'H'}) out[n++] = ch;
+  if (last_row >= rows) {
+    out[n++] = '\r';
+    out[n++] = '\n';
+  }
+  return n;
+}
+constexpr size_t kCursorBelowSize = 16;
 
 void on_resize(int) {
   g_resized = true;
@@ -53,10 +72,16 @@ void on_suspend(int) {
 // The one handler that does more than raise a flag: after a crash nothing else will run, so
 // it writes out what the files hold and puts the terminal back, with write(2) alone.
 void on_crash(int sig) {
-  if (Runtime* rt = current_runtime()) rt->emergency_flush();
+  Runtime* rt = current_runtime();
+  if (rt) rt->emergency_flush();
   if (g_terminal_raw) {
     [[maybe_unused]] ssize_t n =
         ::write(g_terminal_fd, kEmergencyRestore, sizeof kEmergencyRestore - 1);
+    char move[kCursorBelowSize] = "\r\n";
+    size_t length = 2;
+    if (const int rows = g_terminal_rows; rt && rows > 0)
+      length = cursor_below(last_row_shown(rt->screen), rows, move);
+    n = ::write(g_terminal_fd, move, length);
     ::tcsetattr(g_terminal_fd, TCSANOW, &g_saved_termios);
   }
   ::signal(sig, SIG_DFL);
@@ -136,26 +161,14 @@ void TerminalPlatform::restore() {
   bytes += kPasteBracketsOff;
   bytes += kCursorOwnShape;
   bytes += kCursorShow;
-  if (last_screen_ && !too_small_) bytes += cursor_below(*last_screen_);
+  if (last_screen_ && !too_small_) {
+    char move[kCursorBelowSize];
+    bytes.append(move, cursor_below(last_row_shown(*last_screen_), rows_, move));
+  }
   write_out(bytes);
   ::tcsetattr(in_, TCSADRAIN, &saved_);
   raw_ = false;
   g_terminal_raw = false;
-}
-
-// The shell's prompt comes below the last screen, not over it: on the line after the last row
-// that shows anything, scrolling one line when that is the terminal's last; a cleared screen
-// leaves the cursor top left.
-std::string TerminalPlatform::cursor_below(const Screen& screen) const {
-  const int last = last_row_shown(screen);
-  if (last == 0) return std::string(kCursorHome);
-  char move[24];
-  if (last < rows_) {
-    std::snprintf(move, sizeof move, "\x1b[%d;1H", last + 1);
-  } else {
-    std::snprintf(move, sizeof move, "\x1b[%d;1H\r\n", last);
-  }
-  return move;
 }
 
 int64_t TerminalPlatform::now_us() {
@@ -169,6 +182,7 @@ void TerminalPlatform::read_size() {
     rows_ = ws.ws_row;
   }
   too_small_ = columns_ < kWideColumns || rows_ < kRows;
+  g_terminal_rows = too_small_ ? 0 : rows_;
   notice_shown_ = false;
   renderer_.invalidate();
 }

@@ -31,7 +31,6 @@ class TerminalPlatform : public Platform {
   void suspend(RunSink& sink);
   void read_size();
   void show_too_small_notice();
-  std::string cursor_below(const Screen& screen) const;
   void write_out(const std::string& bytes);
 
   int in_;

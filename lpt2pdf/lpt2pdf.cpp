@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -63,6 +64,22 @@ std::optional<std::vector<Input>> open_inputs(const Options& options) {
   return inputs;
 }
 
+// Writing the PDF over a file still to be read would destroy the printout before it is read.
+bool output_is_an_input(const Options& options, const std::vector<Input>& inputs) {
+  struct stat output {};
+  if (options.output.empty() || ::stat(options.output.c_str(), &output) != 0) return false;
+  if (!S_ISREG(output.st_mode)) return false;
+  for (const Input& input : inputs) {
+    struct stat read {};
+    if (::fstat(input.fd, &read) == 0 && read.st_dev == output.st_dev &&
+        read.st_ino == output.st_ino) {
+      report("'" + options.output + "' is an input too; the PDF would write over it");
+      return true;
+    }
+  }
+  return false;
+}
+
 // The files reach the printer one after another as one job. A read failure ends the job, and
 // what was read so far is still printed.
 bool print_inputs(const std::vector<Input>& inputs, Printer& printer, const PdfDocument& document) {
@@ -95,6 +112,12 @@ int print_job(const Options& options) {
   if (!paper) return kExitFailure;
   std::optional<std::vector<Input>> inputs = open_inputs(options);
   if (!inputs) return kExitFailure;
+  if (output_is_an_input(options, *inputs)) {
+    for (const Input& input : *inputs) {
+      if (input.fd != STDIN_FILENO) ::close(input.fd);
+    }
+    return kExitFailure;
+  }
   Output output(options.output);
   PdfDocument document(*paper, output);
   Printer printer(paper->text_lines(), document);

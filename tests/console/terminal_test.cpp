@@ -304,23 +304,29 @@ TEST(Terminal, BlinkingTextIsLeftInItsShownPhase) {
 
 TEST(Terminal, TheShellsPromptComesBelowTheLastScreen) {
   struct Case {
-    const char* key;
-    int row;  // where the cursor is left, in column 1
+    const char* key;  // nullptr: a crash (SIGQUIT) on the start screen
+    int row;          // where the cursor is left, in column 1
     int word_row;
   } cases[] = {
-      {"h", 4, 3},   // on the line after the last row that shows anything
-      {"c", 1, 0},   // a cleared screen: top left
-      {"q", 25, 0},  // the blue screen fills the last row: one line scrolled
+      {"h", 4, 3},       // on the line after the last row that shows anything
+      {"c", 1, 0},       // a cleared screen: top left
+      {"q", 25, 0},      // the blue screen fills the last row: one line scrolled
+      {nullptr, 25, 0},  // a crash too
   };
   for (const Case& c : cases) {
     PtySession demo(kDemo);
     ASSERT_TRUE(demo.wait_for_text("DEMO"));
-    demo.send(c.key);
-    EXPECT_EQ(demo.wait_exit(), 0) << c.key;
-    EXPECT_EQ(demo.cursor_row(), c.row) << c.key;
-    EXPECT_EQ(demo.cursor_column(), 1) << c.key;
+    const std::string way = c.key ? c.key : "SIGQUIT";
+    if (c.key) {
+      demo.send(c.key);
+    } else {
+      demo.signal(SIGQUIT);
+    }
+    EXPECT_EQ(demo.wait_exit(), c.key ? 0 : 128 + SIGQUIT) << way;
+    EXPECT_EQ(demo.cursor_row(), c.row) << way;
+    EXPECT_EQ(demo.cursor_column(), 1) << way;
     if (c.word_row) {
-      EXPECT_EQ(demo.row_text(c.word_row).substr(0, 3), "BYE") << c.key;
+      EXPECT_EQ(demo.row_text(c.word_row).substr(0, 3), "BYE") << way;
     }
   }
 }

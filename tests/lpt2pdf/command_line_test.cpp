@@ -92,6 +92,18 @@ TEST_F(Lpt2pdfCommandLine, AnInputThatFailsStopsTheJob) {
   EXPECT_EQ(read_pdf("x.pdf").texts(), std::vector<std::string>{"first"});
 }
 
+// The printer file named as both input and output is kept, whichever way it comes in.
+TEST_F(Lpt2pdfCommandLine, AnOutputThatIsAlsoAnInputIsRefusedAndKept) {
+  for (const std::string& arguments :
+       {std::string("-o LPT1 LPT1"), std::string("-o LPT1 - < LPT1")}) {
+    write_file("LPT1", "printed earlier\r\n");
+    CommandResult r = run_command(std::string(kProgram) + " " + arguments);
+    EXPECT_EQ(r.exit_code, 1) << arguments;
+    EXPECT_EQ(r.err, "lpt2pdf: 'LPT1' is an input too; the PDF would write over it\n") << arguments;
+    EXPECT_EQ(con::testing::read_file("LPT1"), "printed earlier\r\n") << arguments;
+  }
+}
+
 TEST_F(Lpt2pdfCommandLine, ThePaperIsTheSystemsUnlessChosen) {
   struct Case {
     const char* setting;
