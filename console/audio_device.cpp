@@ -26,6 +26,10 @@ void ignore_audio_error(const char*, int, const char*, int, const char*, ...) {}
 // the server asks for every period.
 constexpr unsigned kBufferUs = 15'000;
 constexpr unsigned kPeriodUs = 5'000;
+// The thread is woken once this many periods are free and writes them in one pass: each pass
+// costs a wake-up of the program and of a sound server, whatever it writes. A period stays
+// queued. (PulseAudio's plugin wakes the thread every period all the same.)
+constexpr snd_pcm_uframes_t kPeriodsPerPass = 2;
 // A device that runs dry while a tone sounds takes each period more than the buffer holds (a
 // sound server with a long cycle of its own): it is opened again with a buffer four times as
 // long, up to this.
@@ -59,8 +63,13 @@ struct Pcm {
   snd_pcm_uframes_t period_frames = 0;
 };
 
+// At least one period is kept queued, whatever the device grants.
+snd_pcm_uframes_t periods_free_at_most(const Pcm& pcm) {
+  return std::max<snd_pcm_uframes_t>(pcm.buffer_frames / pcm.period_frames, 2) - 1;
+}
+
 // Opened without blocking, so that a device held by another program is not waited for.
-bool open_pcm(Pcm& pcm, unsigned buffer_us) {
+bool open_pcm(Pcm& pcm, unsigned buffer_us, snd_pcm_uframes_t periods_per_pass) {
   snd_lib_error_set_handler(ignore_audio_error);
   if (snd_pcm_open(&pcm.handle, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) != 0) {
     return false;
@@ -71,20 +80,21 @@ bool open_pcm(Pcm& pcm, unsigned buffer_us) {
   snd_pcm_sw_params_t* sw;
   snd_pcm_sw_params_alloca(&sw);
   unsigned period_us = kPeriodUs;
-  bool ready = snd_pcm_nonblock(h, 0) == 0 && snd_pcm_hw_params_any(h, hw) >= 0 &&
-               snd_pcm_hw_params_set_access(h, hw, SND_PCM_ACCESS_RW_INTERLEAVED) == 0 &&
-               snd_pcm_hw_params_set_format(h, hw, SND_PCM_FORMAT_S16) == 0 &&
-               snd_pcm_hw_params_set_channels(h, hw, 1) == 0 &&
-               snd_pcm_hw_params_set_rate_resample(h, hw, 1) == 0 &&
-               snd_pcm_hw_params_set_rate(h, hw, kSampleRate, 0) == 0 &&
-               snd_pcm_hw_params_set_buffer_time_near(h, hw, &buffer_us, nullptr) == 0 &&
-               snd_pcm_hw_params_set_period_time_near(h, hw, &period_us, nullptr) == 0 &&
-               snd_pcm_hw_params(h, hw) == 0 &&
-               snd_pcm_get_params(h, &pcm.buffer_frames, &pcm.period_frames) == 0 &&
-               snd_pcm_sw_params_current(h, sw) == 0 &&
-               snd_pcm_sw_params_set_avail_min(h, sw, pcm.period_frames) == 0 &&
-               snd_pcm_sw_params_set_start_threshold(h, sw, 1) == 0 &&
-               snd_pcm_sw_params(h, sw) == 0;
+  bool ready =
+      snd_pcm_nonblock(h, 0) == 0 && snd_pcm_hw_params_any(h, hw) >= 0 &&
+      snd_pcm_hw_params_set_access(h, hw, SND_PCM_ACCESS_RW_INTERLEAVED) == 0 &&
+      snd_pcm_hw_params_set_format(h, hw, SND_PCM_FORMAT_S16) == 0 &&
+      snd_pcm_hw_params_set_channels(h, hw, 1) == 0 &&
+      snd_pcm_hw_params_set_rate_resample(h, hw, 1) == 0 &&
+      snd_pcm_hw_params_set_rate(h, hw, kSampleRate, 0) == 0 &&
+      snd_pcm_hw_params_set_buffer_time_near(h, hw, &buffer_us, nullptr) == 0 &&
+      snd_pcm_hw_params_set_period_time_near(h, hw, &period_us, nullptr) == 0 &&
+      snd_pcm_hw_params(h, hw) == 0 &&
+      snd_pcm_get_params(h, &pcm.buffer_frames, &pcm.period_frames) == 0 &&
+      snd_pcm_sw_params_current(h, sw) == 0 &&
+      snd_pcm_sw_params_set_avail_min(
+          h, sw, pcm.period_frames * std::min(periods_per_pass, periods_free_at_most(pcm))) == 0 &&
+      snd_pcm_sw_params_set_start_threshold(h, sw, 1) == 0 && snd_pcm_sw_params(h, sw) == 0;
   if (!ready) {
     snd_pcm_close(h);
     pcm.handle = nullptr;
@@ -109,6 +119,8 @@ class AudioDevice : public Speaker {
   // The number of samples to render now, the timeline moved to where the device needs it;
   // 0 when there is no room yet, -1 when the device failed.
   snd_pcm_sframes_t prepare_chunk(const Pcm& pcm, int64_t& quiet_since_us);
+  // Whether the device's answer says it ran dry during a tone with a buffer that can grow.
+  bool ran_dry(snd_pcm_sframes_t answer);
   bool finished();
 
   std::mutex mutex_;
@@ -121,6 +133,7 @@ class AudioDevice : public Speaker {
   std::atomic<bool> failed_{false};
   bool stalled_ = false;  // the audio thread's own, as are the three below
   bool starved_ = false;  // the device ran dry while a tone sounded
+  bool toning_ = false;   // a tone sounds in what is being written
   bool reopened_ = false;
   unsigned buffer_us_ = kBufferUs;
   int64_t early_us_ = 0;  // the audio thread's own: how long until the rest of the room is due
@@ -180,7 +193,9 @@ void AudioDevice::run() {
       if (!renderer_.sounding()) return;
     }
     Pcm pcm;
-    if (!open_pcm(pcm, buffer_us_)) {
+    // A buffer made longer for a server's long cycle is topped up every period: that cycle
+    // takes more than the one period that two-period passes leave queued.
+    if (!open_pcm(pcm, buffer_us_, buffer_us_ == kBufferUs ? kPeriodsPerPass : 1)) {
       failed_ = true;
       return;
     }
@@ -199,11 +214,9 @@ void AudioDevice::run() {
 snd_pcm_sframes_t AudioDevice::prepare_chunk(const Pcm& pcm, int64_t& quiet_since_us) {
   auto buffer_frames = static_cast<snd_pcm_sframes_t>(pcm.buffer_frames);
   early_us_ = 0;
+  toning_ = renderer_.silence_ahead() == 0;
   snd_pcm_sframes_t room = snd_pcm_avail(pcm.handle);
-  if (room == -EPIPE && renderer_.silence_ahead() == 0 && buffer_us_ < kLargestBufferUs) {
-    starved_ = true;
-    return 0;
-  }
+  if (ran_dry(room)) return 0;
   if (room < 0) return snd_pcm_recover(pcm.handle, static_cast<int>(room), 1) < 0 ? -1 : 0;
   room = std::min(room, buffer_frames);
   // A sound server cannot tell its delay until its stream runs: count what the buffer holds.
@@ -244,6 +257,11 @@ snd_pcm_sframes_t AudioDevice::prepare_chunk(const Pcm& pcm, int64_t& quiet_sinc
   return ready;
 }
 
+bool AudioDevice::ran_dry(snd_pcm_sframes_t answer) {
+  if (answer == -EPIPE && toning_ && buffer_us_ < kLargestBufferUs) starved_ = true;
+  return starved_;
+}
+
 void AudioDevice::play(Pcm& pcm) {
   auto fail = [this] { failed_ = true; };
   int64_t quiet_since_us = monotonic_us();
@@ -254,10 +272,7 @@ void AudioDevice::play(Pcm& pcm) {
       if (finished()) break;
       count = prepare_chunk(pcm, quiet_since_us);
       if (count < 0) return fail();
-      if (starved_) {
-        snd_pcm_drop(pcm.handle);
-        return;
-      }
+      if (starved_) break;
       if (!closing_ && monotonic_us() - quiet_since_us > kCloseAfterSilenceUs) {
         snd_pcm_drop(pcm.handle);  // what it still holds is silence
         return;
@@ -267,6 +282,7 @@ void AudioDevice::play(Pcm& pcm) {
     if (count > 0) {
       snd_pcm_sframes_t written =
           snd_pcm_writei(pcm.handle, chunk_.data(), static_cast<size_t>(count));
+      if (ran_dry(written)) break;
       if (written < 0 && snd_pcm_recover(pcm.handle, static_cast<int>(written), 1) < 0) {
         return fail();
       }
@@ -276,10 +292,12 @@ void AudioDevice::play(Pcm& pcm) {
       continue;
     }
     int ready = snd_pcm_wait(pcm.handle, kWaitTimeoutMs);
+    if (ran_dry(ready)) break;
     if (ready < 0 && snd_pcm_recover(pcm.handle, ready, 1) < 0) return fail();
   }
-  if (stalled_) {
-    snd_pcm_drop(pcm.handle);  // waiting for a stalled device to drain would wait for ever
+  if (stalled_ || starved_) {
+    // A stalled device would be waited for for ever; a starved one opens again, longer.
+    snd_pcm_drop(pcm.handle);
   } else {
     snd_pcm_drain(pcm.handle);
   }
