@@ -33,6 +33,8 @@ constexpr std::string_view kBell = "\a";
 // Written from a crash handler, where nothing may be formatted: every mode the run changed.
 constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[?7h\x1b[?2004l\x1b[0 q\x1b[?25h";
 constexpr int kBlinkHalfPeriodMs = 250;
+// A stopping run waits this long for a terminal that takes no bytes.
+constexpr int kGiveUpMs = 1000;
 
 std::atomic<bool> g_resized{false};
 std::atomic<bool> g_suspend_requested{false};
@@ -166,7 +168,7 @@ void TerminalPlatform::restore() {
     bytes.append(move, cursor_below(last_row_shown(*last_screen_), rows_, move));
   }
   write_out(bytes);
-  ::tcsetattr(in_, TCSADRAIN, &saved_);
+  ::tcsetattr(in_, given_up_ ? TCSANOW : TCSADRAIN, &saved_);
   raw_ = false;
   g_terminal_raw = false;
 }
@@ -211,14 +213,36 @@ void TerminalPlatform::present(const Screen& screen) {
 
 void TerminalPlatform::write_out(const std::string& bytes) {
   size_t done = 0;
-  while (done < bytes.size()) {
+  while (done < bytes.size() && !given_up_) {
     ssize_t n = ::write(out_, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // a terminal that went away: the hang-up signal ends the run
-    }
-    done += static_cast<size_t>(n);
+    if (n < 0 && errno != EINTR) return;  // a terminal that went away: the hang-up ends the run
+    if (n > 0) done += static_cast<size_t>(n);
+    // Held up by a terminal that takes no bytes (a frozen connection), a stop is never waited
+    // away: the rest goes as far as the terminal takes it soon.
+    if (done < bytes.size() && stop_requested())
+      return write_or_give_up(std::string_view(bytes).substr(done));
   }
+}
+
+// Writes through a description of the terminal's own that never blocks, so that the shell's
+// stays as it is; a terminal that takes nothing for a while gets nothing more from this run.
+void TerminalPlatform::write_or_give_up(std::string_view bytes) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", out_);
+  const int fd = ::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  given_up_ = fd < 0;
+  while (!given_up_ && !bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      break;
+    } else {
+      pollfd room{fd, POLLOUT, 0};
+      given_up_ = ::poll(&room, 1, kGiveUpMs) <= 0;
+    }
+  }
+  if (fd >= 0) ::close(fd);
 }
 
 void TerminalPlatform::suspend(RunSink& sink) {

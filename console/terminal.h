@@ -32,6 +32,7 @@ class TerminalPlatform : public Platform {
   void read_size();
   void show_too_small_notice();
   void write_out(const std::string& bytes);
+  void write_or_give_up(std::string_view bytes);
 
   int in_;
   int out_;
@@ -45,6 +46,7 @@ class TerminalPlatform : public Platform {
   bool too_small_ = false;
   bool notice_shown_ = false;
   bool blink_visible_ = true;
+  bool given_up_ = false;  // the terminal took no bytes while the run was stopping
   int64_t last_look_ms_ = -1;
   std::string frame_;
 };

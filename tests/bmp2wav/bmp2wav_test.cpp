@@ -6,8 +6,6 @@
 #include <string>
 
 #include "converter/converter_fixture.h"
-#include "support/dialogue.h"
-#include "support/pty_session.h"
 #include "wav2bmp/wav2bmp.h"
 
 namespace converters::testing {
@@ -197,12 +195,10 @@ TEST(Templates, DeclareTheLengthsOfTheFilesMadeOnThem) {
 TEST_F(Converter, BuiltProgramTalksOnATerminal) {
   install_template("ures.wav");
   write_file("kép.bmp", HandPicture().bytes());
-  con::testing::PtySession session(TEXTSUITE_BIN_DIR "/bmp2wav", {}, dir_);
-  ASSERT_TRUE(converse(session, {{"Írja be a forrás file nevét!", "kép.bmp\r"},
-                                 {"Írja be a cél file nevét!", "hang.wav\r"}}));
-  EXPECT_EQ(session.wait_exit(), 0);
-  EXPECT_TRUE(session.wait_for_text("writing destination file..."));
-  EXPECT_EQ(read_file("hang.wav").size(), kSoundSize);
+  expect_talks_on_a_terminal(
+      "bmp2wav",
+      {{"Írja be a forrás file nevét!", "kép.bmp\r"}, {"Írja be a cél file nevét!", "hang.wav\r"}},
+      "hang.wav", kSoundSize);
 }
 
 }  // namespace

@@ -129,6 +129,28 @@ TEST(Terminal, AFileAtTheSizeLimitIsAWriteFault) {
   EXPECT_TRUE(demo.modes_restored());
 }
 
+// A terminal that stops taking bytes (a frozen connection) holds the program up while it draws,
+// but a termination signal still ends it.
+TEST(Terminal, ATerminalThatTakesNothingMoreStillLetsASignalEndTheRun) {
+  PtySession demo(kDemo);
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  // Every resize redraws the whole screen; nothing is read from here on.
+  for (int i = 0; i < 200; ++i) {
+    demo.resize(80 + i % 2, 25);
+    usleep(2000);
+  }
+  usleep(200000);
+  demo.signal(SIGTERM);
+  siginfo_t ended{};
+  for (int i = 0; i < 1000 && ended.si_pid == 0; ++i) {
+    // Seen ended without reading its output or taking its exit status yet.
+    waitid(P_PID, static_cast<id_t>(demo.pid()), &ended, WEXITED | WNOHANG | WNOWAIT);
+    usleep(10000);
+  }
+  ASSERT_EQ(ended.si_pid, demo.pid()) << "still held up by the terminal";
+  EXPECT_EQ(demo.wait_exit(), 128 + SIGTERM);
+}
+
 TEST(Terminal, TooSmallShowsANoticeAndAResizeRedrawsAll) {
   PtySession demo(kDemo);
   ASSERT_TRUE(demo.wait_for_text("DEMO"));

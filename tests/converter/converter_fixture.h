@@ -9,13 +9,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "support/dialogue.h"
 #include "support/fresh_directory.h"
+#include "support/pty_session.h"
 #include "support/virtual_run.h"
 
 namespace converters::testing {
@@ -39,6 +42,18 @@ class ConverterTest : public con::testing::InFreshDirectory {
     EXPECT_FALSE(bytes.empty()) << name << " is missing from the data folder";
     write_file(name, bytes);
     return bytes;
+  }
+
+  // The built `program` in the test's directory on a terminal, answering its prompts: it ends
+  // cleanly, having said it writes, and leaves `destination` of `size` bytes.
+  void expect_talks_on_a_terminal(const char* program,
+                                  std::initializer_list<con::testing::Exchange> dialogue,
+                                  const std::string& destination, size_t size) {
+    con::testing::PtySession session(std::string(TEXTSUITE_BIN_DIR "/") + program, {}, dir_);
+    ASSERT_TRUE(con::testing::converse(session, dialogue));
+    EXPECT_EQ(session.wait_exit(), 0);
+    EXPECT_TRUE(session.wait_for_text("writing destination file..."));
+    EXPECT_EQ(read_file(destination).size(), size);
   }
 };
 

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "converter/converter_fixture.h"
-#include "support/dialogue.h"
-#include "support/pty_session.h"
 
 namespace converters::testing {
 namespace {
@@ -237,13 +235,11 @@ for y in (0, 771 - 257, 771):
 TEST_F(Plotter, BuiltProgramTalksOnATerminal) {
   install_template("ures.bmp");
   write_file("hang.wav", random_bytes(3000, 7));
-  con::testing::PtySession session(TEXTSUITE_BIN_DIR "/wav2bmp", {}, dir_);
-  ASSERT_TRUE(converse(session, {{"Írja be a forrás file nevét!", "hang.wav\r"},
-                                 {"Írja be a cél file nevét!", "kép.bmp\r"},
-                                 {"előolvasás", "  100\r"}}));
-  EXPECT_EQ(session.wait_exit(), 0);
-  EXPECT_TRUE(session.wait_for_text("writing destination file..."));
-  EXPECT_EQ(read_file("kép.bmp").size(), kPictureSize);
+  expect_talks_on_a_terminal("wav2bmp",
+                             {{"Írja be a forrás file nevét!", "hang.wav\r"},
+                              {"Írja be a cél file nevét!", "kép.bmp\r"},
+                              {"előolvasás", "  100\r"}},
+                             "kép.bmp", kPictureSize);
 }
 
 }  // namespace
