@@ -214,7 +214,8 @@ void AudioDevice::run() {
 snd_pcm_sframes_t AudioDevice::prepare_chunk(const Pcm& pcm, int64_t& quiet_since_us) {
   auto buffer_frames = static_cast<snd_pcm_sframes_t>(pcm.buffer_frames);
   early_us_ = 0;
-  toning_ = renderer_.silence_ahead() == 0;
+  const int64_t silent = renderer_.silence_ahead();
+  toning_ = silent == 0;
   snd_pcm_sframes_t room = snd_pcm_avail(pcm.handle);
   if (ran_dry(room)) return 0;
   if (room < 0) return snd_pcm_recover(pcm.handle, static_cast<int>(room), 1) < 0 ? -1 : 0;
@@ -230,7 +231,6 @@ snd_pcm_sframes_t AudioDevice::prepare_chunk(const Pcm& pcm, int64_t& quiet_sinc
   int64_t needed_us = std::min(frames_to_us(delay + room) + kLeadMarginUs, kLargestLeadUs);
   lead_us_ = std::max(lead_us_, needed_us);
   int64_t due = renderer_.frame_at(heard_us - lead_us_);
-  int64_t silent = renderer_.silence_ahead();
   if (silent > 0) {
     // In silence the timeline takes its place at the device's own lead again, but never
     // past a change: a tone that came while the device opened is heard whole, a little late.

@@ -20,10 +20,6 @@ const ReverseTable& reverse_table() {
 
 }  // namespace
 
-char32_t glyph_of(uint8_t code) {
-  return kCp852Glyphs[code];
-}
-
 int cp852_of(char32_t codepoint) {
   if (codepoint >= reverse_table().code.size()) return -1;
   return reverse_table().code[codepoint];

@@ -51,7 +51,9 @@ inline constexpr std::array<char32_t, 256> kCp852Glyphs = {
 // clang-format on
 
 // The glyph a screen cell shows for a byte (all 256 have one).
-char32_t glyph_of(uint8_t code);
+inline constexpr char32_t glyph_of(uint8_t code) {
+  return kCp852Glyphs[code];
+}
 
 // The code page byte for a code point, or -1 when the code page lacks it.
 int cp852_of(char32_t codepoint);

@@ -302,10 +302,8 @@ void KeyDecoder::take(uint8_t byte, KeySink& sink) {
 }
 
 void KeyDecoder::finish_csi(uint8_t final_byte, KeySink& sink) {
-  // Private sequences (mouse, focus and the like) start with one of "<=>?".
-  if (!params_.empty() && params_[0] >= '<' && params_[0] <= '?') return;
   const Numbers n = numbers_of(params_);
-  if (!n.valid) return;
+  if (!n.valid) return;  // private sequences (mouse, focus: "<=>?"), anything but "n ; m"
   switch (final_byte) {
     case '~':
       if (n.number == kPasteStart || n.number == kPasteEnd) {

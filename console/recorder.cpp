@@ -137,9 +137,7 @@ void WavRecorder::close(int64_t end_us) {
 void WavRecorder::close_from_handler(int64_t end_us) {
   if (fd_ < 0) return;
   if (!busy_ && !renderer_.changes_waiting()) render_until(end_us);
-  write_header();
-  ::close(fd_);
-  fd_ = -1;
+  finish_file();  // write(2), pwrite and close alone: safe in the handler
 }
 
 void WavRecorder::finish_file() {

@@ -40,13 +40,12 @@ class Renderer {
     uint8_t fg = 0;
     uint8_t bg = 0;
     // A blank shows only its background, so its foreground does not matter.
-    bool blank() const { return is_blank(code); }
+    bool blank() const { return code == ' ' || code == 0; }
     bool operator==(const Look& other) const {
       if (blank() && other.blank()) return bg == other.bg;
       return code == other.code && fg == other.fg && bg == other.bg;
     }
   };
-  static bool is_blank(uint8_t code) { return code == ' ' || code == 0; }
   static Look look_of(const Cell& cell, bool blink_visible);
   friend int last_row_shown(const Screen& screen);
   void move_to(int row, int column, std::string& out);

@@ -20,18 +20,16 @@
 namespace con {
 namespace {
 
-constexpr std::string_view kAutowrapOn = "\x1b[?7h";
 constexpr std::string_view kCursorShow = "\x1b[?25h";
 constexpr std::string_view kCursorHide = "\x1b[?25l";
 constexpr std::string_view kCursorUnderline = "\x1b[3 q";  // blinking, as the PC's
-constexpr std::string_view kCursorOwnShape = "\x1b[0 q";   // the terminal's configured one
 constexpr std::string_view kPasteBracketsOn = "\x1b[?2004h";
-constexpr std::string_view kPasteBracketsOff = "\x1b[?2004l";
 constexpr std::string_view kResetAttributes = "\x1b[0m";
 constexpr std::string_view kClearAll = "\x1b[2J\x1b[H";
 constexpr std::string_view kBell = "\a";
-// Written from a crash handler, where nothing may be formatted: every mode the run changed.
-constexpr char kEmergencyRestore[] = "\x1b[0m\x1b[?7h\x1b[?2004l\x1b[0 q\x1b[?25h";
+// Every mode the run changed, as it was: attributes, autowrap, paste brackets, the terminal's own
+// cursor shape, the cursor shown. Fixed bytes, so that a crash handler can write them too.
+constexpr char kRestoreModes[] = "\x1b[0m\x1b[?7h\x1b[?2004l\x1b[0 q\x1b[?25h";
 constexpr int kBlinkHalfPeriodMs = 250;
 // A stopping run waits this long for a terminal that takes no bytes.
 constexpr int kGiveUpMs = 1000;
@@ -77,8 +75,7 @@ void on_crash(int sig) {
   Runtime* rt = current_runtime();
   if (rt) rt->emergency_flush();
   if (g_terminal_raw) {
-    [[maybe_unused]] ssize_t n =
-        ::write(g_terminal_fd, kEmergencyRestore, sizeof kEmergencyRestore - 1);
+    [[maybe_unused]] ssize_t n = ::write(g_terminal_fd, kRestoreModes, sizeof kRestoreModes - 1);
     char move[kCursorBelowSize] = "\r\n";
     size_t length = 2;
     if (const int rows = g_terminal_rows; rt && rows > 0)
@@ -158,11 +155,7 @@ void TerminalPlatform::restore() {
     blink_visible_ = true;
     present(*last_screen_);
   }
-  std::string bytes(kResetAttributes);
-  bytes += kAutowrapOn;
-  bytes += kPasteBracketsOff;
-  bytes += kCursorOwnShape;
-  bytes += kCursorShow;
+  std::string bytes(kRestoreModes, sizeof kRestoreModes - 1);
   if (last_screen_ && !too_small_) {
     char move[kCursorBelowSize];
     bytes.append(move, cursor_below(last_row_shown(*last_screen_), rows_, move));
