@@ -3,7 +3,6 @@
 // the failing call's own code, says so once, and leaves every byte it wrote before on disk.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,15 +15,18 @@
 
 #include "support/fresh_directory.h"
 #include "support/pty_session.h"
+#include "support/shell_command.h"
 #include "support/virtual_run.h"
 
-extern char** environ;
 
 namespace {
 
+using con::testing::CommandResult;
 using con::testing::FreshDirectory;
 using con::testing::PtySession;
 using con::testing::read_file;
+using con::testing::run_command;
+using con::testing::shell_quoted;
 using con::testing::write_file;
 
 const std::string kShim = TEXTSUITE_TEST_BIN_DIR "/libfault_shim.so";
@@ -91,31 +93,13 @@ std::function<int(PtySession&)> typed_after(const std::string& title, const std:
 
 Outcome plotter_run(const std::string& dir, const std::vector<std::string>& settings) {
   write_file(dir + "/answers", "hang.wav\nhang.bmp\n0\n");
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) environment.push_back(*e);
-  environment.insert(environment.end(), settings.begin(), settings.end());
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, (dir + "/answers").c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (dir + "/said").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const std::string program = TEXTSUITE_BIN_DIR "/wav2bmp";
-  const std::string old_dir = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  pid_t pid = -1;
-  posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-  std::filesystem::current_path(old_dir);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  Outcome outcome;
-  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.said = read_file(dir + "/said");
-  return outcome;
+  std::string command = "cd " + shell_quoted(dir) + " &&";
+  for (const std::string& setting : settings) {
+    const size_t is = setting.find('=');
+    command += " " + setting.substr(0, is + 1) + shell_quoted(setting.substr(is + 1));
+  }
+  CommandResult r = run_command(command + " " TEXTSUITE_BIN_DIR "/wav2bmp <answers");
+  return {r.exit_code, r.out};
 }
 
 // printfile from its title to one printed file and the exit; a file that fails to open is
