@@ -1,12 +1,13 @@
 // The built plotter and converter, each against cp of a file the size of what it writes, all
 // started the same way.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 
+#include "support/fresh_directory.h"
 #include "support/virtual_run.h"
 
 namespace {
@@ -15,21 +16,19 @@ constexpr size_t kPictureSize = 547654;
 constexpr size_t kSoundSize = 3746;
 
 // A directory of one converter's runs: its template, its source, the answers to its prompts and
-// a file the size of its output for cp; removed at the end.
+// a file the size of its output for cp.
 class ConverterDirectory {
  public:
   ConverterDirectory(const std::string& template_name, const std::string& source_name,
                      const std::string& source, const std::string& answers,
-                     const std::string& same_size_name, const std::string& same_size) {
-    char pattern[] = "/tmp/converters_bench_XXXXXX";
-    dir_ = mkdtemp(pattern);
+                     const std::string& same_size_name, const std::string& same_size)
+      : dir_(fresh_.path()) {
     std::filesystem::copy_file(std::string(TEXTSUITE_DATA_DIR "/") + template_name,
                                dir_ + "/" + template_name);
     con::testing::write_file(dir_ + "/" + source_name, source);
     con::testing::write_file(dir_ + "/answers", answers);
     con::testing::write_file(dir_ + "/" + same_size_name, same_size);
   }
-  ~ConverterDirectory() { std::filesystem::remove_all(dir_); }
 
   int run(const std::string& command) const {
     return std::system(("cd " + dir_ + " && " + command).c_str());
@@ -39,7 +38,8 @@ class ConverterDirectory {
   }
 
  private:
-  std::string dir_;
+  con::testing::FreshDirectory fresh_;
+  const std::string& dir_;
 };
 
 ConverterDirectory plotter_directory() {

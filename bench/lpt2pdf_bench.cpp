@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/virtual_run.h"
+
 namespace {
 
 constexpr int kPages = 1000;
@@ -31,9 +33,7 @@ void make_listing(const benchmark::State&) {
     }
     listing += "\r\n";
   }
-  FILE* out = std::fopen(kListingPath.c_str(), "wb");
-  std::fwrite(listing.data(), 1, listing.size(), out);
-  std::fclose(out);
+  con::testing::write_file(kListingPath, listing);
 }
 
 void remove_files(const benchmark::State&) {

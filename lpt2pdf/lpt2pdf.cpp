@@ -42,6 +42,12 @@ std::optional<Paper> chosen_paper(const Options& options) {
   return paper;
 }
 
+void close_inputs(const std::vector<Input>& inputs) {
+  for (const Input& input : inputs) {
+    if (input.fd != STDIN_FILENO) ::close(input.fd);
+  }
+}
+
 // Every file is opened before anything is printed, so that a wrong name prints nothing.
 std::optional<std::vector<Input>> open_inputs(const Options& options) {
   std::vector<Input> inputs;
@@ -54,9 +60,7 @@ std::optional<std::vector<Input>> open_inputs(const Options& options) {
     int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       report(system_error("cannot open '" + name + "'"));
-      for (const Input& input : inputs) {
-        if (input.fd != STDIN_FILENO) ::close(input.fd);
-      }
+      close_inputs(inputs);
       return std::nullopt;
     }
     inputs.push_back({name, fd});
@@ -113,9 +117,7 @@ int print_job(const Options& options) {
   std::optional<std::vector<Input>> inputs = open_inputs(options);
   if (!inputs) return kExitFailure;
   if (output_is_an_input(options, *inputs)) {
-    for (const Input& input : *inputs) {
-      if (input.fd != STDIN_FILENO) ::close(input.fd);
-    }
+    close_inputs(*inputs);
     return kExitFailure;
   }
   Output output(options.output);

@@ -40,7 +40,7 @@ std::optional<Paper> paper_named(const std::string& name) {
   PaperLibrary library;
   const paper* found = paperinfo(name.c_str());
   if (found == nullptr) return std::nullopt;
-  return Paper{papername(found), paperpswidth(found), paperpsheight(found)};
+  return Paper{paperpswidth(found), paperpsheight(found)};
 }
 
 std::string system_paper_name() {

@@ -15,7 +15,6 @@ constexpr double kLeftEdge = kPointsPerInch / 4;
 constexpr double kTopMargin = kPointsPerInch / 2;
 
 struct Paper {
-  std::string name;
   double width = 0;  // in points
   double height = 0;
 

@@ -18,7 +18,6 @@
 #include "support/shell_command.h"
 #include "support/virtual_run.h"
 
-
 namespace {
 
 using con::testing::CommandResult;

@@ -35,7 +35,8 @@ Printout print(std::string_view bytes, const std::string& arguments,
 Printout read_pdf(const std::string& path) {
   Printout printout;
   if (con::testing::read_file(path).empty()) return printout;
-  const std::string command = "pdftotext -bbox '" + path + "' bbox.html 2>/dev/null";
+  const std::string command =
+      "pdftotext -bbox " + con::testing::shell_quoted(path) + " bbox.html 2>/dev/null";
   if (std::system(command.c_str()) != 0) return printout;
   const std::string html = con::testing::read_file("bbox.html");
   const std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "support/shell_command.h"
+
 namespace con::testing {
 namespace {
 
@@ -44,8 +46,8 @@ WavFile read_wav(const std::string& path) {
       "w = wave.open(sys.argv[1])\n"
       "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n"
       "sys.stdout.flush()\n"
-      "sys.stdout.buffer.write(w.readframes(w.getnframes()))' '" +
-      path + "'";
+      "sys.stdout.buffer.write(w.readframes(w.getnframes()))' " +
+      shell_quoted(path);
   WavFile wav;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return wav;

@@ -13,11 +13,11 @@
 #include <fstream>
 
 #include "console/clock.h"
+#include "console/tone.h"
 
 namespace con::testing {
 namespace {
 
-constexpr int kSampleRate = 44100;
 constexpr const char* kSink = "textsuite";
 constexpr int kStartAttempts = 100;  // of 100 ms each
 constexpr int kFlowAttempts = 100;
@@ -101,8 +101,8 @@ SoundServer::~SoundServer() {
 }
 
 std::string SoundServer::command_prefix() const {
-  return "PULSE_SERVER=unix:" + dir_.path() + "/native PULSE_CLIENTCONFIG=" + dir_.path() +
-         "/client.conf ";
+  const std::vector<std::string> settings = environment();
+  return settings[0] + " " + settings[1] + " ";  // the server and the client configuration
 }
 
 std::vector<std::string> SoundServer::environment() const {
@@ -126,7 +126,8 @@ SinkRecorder::SinkRecorder(const SoundServer& server) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return;
   std::string command = "exec env " + server.command_prefix() +
-                        "parec --raw --format=s16le --rate=44100 --channels=1 --latency-msec=5 "
+                        "parec --raw --format=s16le --rate=" + std::to_string(con::kSampleRate) +
+                        " --channels=1 --latency-msec=5 "
                         "--device=" +
                         kSink + ".monitor";
   pid_ = ::fork();
