@@ -48,7 +48,7 @@ int open_error(int error, const std::string& path, bool creating) {
     case ELOOP: return kPathNotFound;
     case EMFILE:
     case ENFILE: return kTooManyOpenFiles;
-    default: return kAccessDenied;
+    default: return kAccessDenied;  // a directory too: opened for writing, it gives EISDIR
   }
 }
 
@@ -91,12 +91,6 @@ bool open_host_file(ByteFile& f, bool creating) {
                     : open_existing(path, f.read_only);
   if (fd < 0) {
     io_failure(open_error(errno, path, creating), creating ? kCallRewrite : kCallReset);
-    return false;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    io_failure(kAccessDenied, creating ? kCallRewrite : kCallReset);
     return false;
   }
   f.own.attach(fd, true);

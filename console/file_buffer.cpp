@@ -172,17 +172,16 @@ int FileBuffer::release() {
 }
 
 int FileBuffer::close() {
-  if (fd_ < 0) return 0;
-  int error = flush();
-  int closing = release();
-  return error != 0 ? error : closing;
+  return fd_ < 0 ? 0 : close_after(flush());
 }
 
 int FileBuffer::close_now() {
-  if (fd_ < 0) return 0;
-  int error = flush_now();
+  return fd_ < 0 ? 0 : close_after(flush_now());
+}
+
+int FileBuffer::close_after(int flushed) {
   int closing = release();
-  return error != 0 ? error : closing;
+  return flushed != 0 ? flushed : closing;
 }
 
 void FileBuffer::emergency_flush() {

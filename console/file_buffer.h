@@ -47,7 +47,6 @@ class FileBuffer {
     error = 0;
     return pos_ < len_ ? false : at_end_slow(error);
   }
-  bool has_pending() const { return writing_ && pending_ > sent_; }
   // Writes what waits, however long the host takes; a stop asked for meanwhile is thrown.
   int flush();
   // Writes what the host takes without waiting, and drops the rest (EAGAIN); never throws.
@@ -69,6 +68,8 @@ class FileBuffer {
   int fill();
   int write_pending(bool may_wait);
   int release();
+  // Closes once the bytes are flushed; the flush's failure, if any, is the one reported.
+  int close_after(int flushed);
 
   static constexpr size_t kBufferSize = 1 << 16;
   // Reading: bytes pos_ to len_ are unread. Writing: the first pending_ bytes wait for the host.

@@ -63,6 +63,7 @@ void check_stop_signals() {
 }
 
 void keep_break_for_later() {
+  if (!stop_requested()) return;  // the common case, on every write: no flag to take
   check_stop_signals();
   Runtime* rt = current_runtime();
   if (rt && g_break_signal.exchange(false)) rt->break_pending = true;
