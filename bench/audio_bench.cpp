@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/clock.h"
+#include "console/base/clock.h"
 #include "support/listening.h"
 #include "support/pty_session.h"
 #include "support/sound_server.h"

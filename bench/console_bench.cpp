@@ -7,9 +7,9 @@
 #include <string>
 
 #include "console/files.h"
-#include "console/render.h"
-#include "console/runtime.h"
-#include "console/screen.h"
+#include "console/screen/render.h"
+#include "console/run/runtime.h"
+#include "console/screen/screen.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cp852.h"
+#include "console/text/cp852.h"
 #include "console/files.h"
-#include "console/runtime.h"
+#include "console/run/runtime.h"
 #include "printfile/printfile.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/render.h"
+#include "console/screen/render.h"
 #include "shooter/game_script.h"
 #include "support/pty_session.h"
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "console/clock.h"
-#include "console/recorder.h"
-#include "console/tone.h"
+#include "console/base/clock.h"
+#include "console/sound/recorder.h"
+#include "console/sound/tone.h"
 
 namespace {
 

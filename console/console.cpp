@@ -1,12 +1,12 @@
-#include "console.h"
+#include "console/console.h"
 
 #include <time.h>
 
 #include <string>
 
-#include "clock.h"
-#include "runtime.h"
-#include "stop.h"
+#include "console/base/clock.h"
+#include "console/run/runtime.h"
+#include "console/run/stop.h"
 
 namespace con {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cp852.h"
-#include "screen_names.h"
+#include "console/text/cp852.h"
+#include "console/screen/screen_names.h"
 
 namespace con {
 

@@ -2,8 +2,8 @@
 // header a program includes for them.
 #pragma once
 
-#include "byte_file.h"
-#include "io_error.h"
-#include "line_input.h"
-#include "printer.h"
-#include "stop.h"
+#include "console/files/byte_file.h"
+#include "console/base/io_error.h"
+#include "console/run/line_input.h"
+#include "console/files/printer.h"
+#include "console/run/stop.h"

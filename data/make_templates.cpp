@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/palette.h"
+#include "console/screen/palette.h"
 #include "converter/picture_layout.h"
 #include "converter/sound_layout.h"
 

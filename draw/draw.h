@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp852.h"
+#include "console/text/cp852.h"
 #include "console/files.h"
 
 namespace draw {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/clock.h"
+#include "console/base/clock.h"
 #include "console/console.h"
 #include "console/files.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/tone.h"
+#include "console/sound/tone.h"
 #include "support/listening.h"
 #include "support/pty_session.h"
 #include "support/sound_server.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "console/files.h"
-#include "console/runtime.h"
-#include "console/stop.h"
+#include "console/run/runtime.h"
+#include "console/run/stop.h"
 #include "support/virtual_run.h"
 
 namespace con {

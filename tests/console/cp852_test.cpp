@@ -1,4 +1,4 @@
-#include "console/cp852.h"
+#include "console/text/cp852.h"
 
 #include <gtest/gtest.h>
 

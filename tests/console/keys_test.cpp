@@ -1,5 +1,5 @@
 // The key decoder: terminal bytes and the time they came in, PC key codes out.
-#include "console/keys.h"
+#include "console/keys/keys.h"
 
 #include <gtest/gtest.h>
 

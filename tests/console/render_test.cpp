@@ -1,11 +1,11 @@
 // The renderer's bytes, fed to a real terminal emulator, show the screen model.
-#include "console/render.h"
+#include "console/screen/render.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>
 
-#include "console/cp852.h"
-#include "console/screen.h"
+#include "console/text/cp852.h"
+#include "console/screen/screen.h"
 
 namespace con {
 namespace {

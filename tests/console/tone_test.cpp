@@ -1,6 +1,6 @@
 // The speaker as a listener hears it: tone timelines rendered to PCM and measured by their
 // zero crossings, and the WAV recording of a real run on a pseudo-terminal.
-#include "console/tone.h"
+#include "console/sound/tone.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "console/clock.h"
+#include "console/base/clock.h"
 #include "console/console.h"
-#include "console/recorder.h"
+#include "console/sound/recorder.h"
 #include "support/fresh_directory.h"
 #include "support/listening.h"
 #include "support/pty_session.h"

@@ -1,6 +1,6 @@
 // The title and the canvas editor: every key and pen state, checked on the screen and in the
 // saved picture.
-#include "console/render.h"
+#include "console/screen/render.h"
 #include "draw_fixture.h"
 
 namespace draw::testing {

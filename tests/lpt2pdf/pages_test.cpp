@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp852.h"
+#include "console/text/cp852.h"
 #include "printfile/printfile.h"
 #include "printout.h"
 #include "support/fresh_directory.h"

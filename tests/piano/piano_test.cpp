@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/cp852.h"
+#include "console/text/cp852.h"
 #include "support/virtual_run.h"
 
 namespace piano {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/render.h"
-#include "console/screen.h"
+#include "console/screen/render.h"
+#include "console/screen/screen.h"
 #include "shooter/shooter.h"
 #include "support/virtual_run.h"
 

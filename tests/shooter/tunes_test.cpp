@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/tone.h"
+#include "console/sound/tone.h"
 #include "game_script.h"
 #include "shooter/shooter.h"
 #include "support/fresh_directory.h"

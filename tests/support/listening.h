@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/tone.h"
+#include "console/sound/tone.h"
 
 namespace con::testing {
 

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "console/cp852.h"
+#include "console/text/cp852.h"
 
 namespace con::testing {
 namespace {

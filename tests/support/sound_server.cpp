@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "console/clock.h"
-#include "console/tone.h"
+#include "console/base/clock.h"
+#include "console/sound/tone.h"
 
 namespace con::testing {
 namespace {

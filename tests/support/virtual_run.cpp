@@ -8,10 +8,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/cp852.h"
-#include "console/run_common.h"
-#include "console/runtime.h"
-#include "console/stop.h"
+#include "console/text/cp852.h"
+#include "console/run/run_common.h"
+#include "console/run/runtime.h"
+#include "console/run/stop.h"
 
 namespace con::testing {
 namespace {

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/clock.h"
-#include "console/platform.h"
-#include "console/recorder.h"
-#include "console/screen.h"
-#include "console/settings.h"
+#include "console/base/clock.h"
+#include "console/run/platform.h"
+#include "console/sound/recorder.h"
+#include "console/screen/screen.h"
+#include "console/run/settings.h"
 
 namespace con {
 class Runtime;

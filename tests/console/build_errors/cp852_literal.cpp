@@ -1,5 +1,5 @@
 // Fixed texts the code page cannot hold: each choice must stop the build with its own reason.
-#include "console/cp852.h"
+#include "console/text/cp852.h"
 
 using namespace con::literals;
 

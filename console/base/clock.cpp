@@ -1,0 +1,13 @@
+#include "console/base/clock.h"
+
+#include <time.h>
+
+namespace con {
+
+int64_t monotonic_us() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * kMicrosecondsPerSecond + ts.tv_nsec / 1000;
+}
+
+}  // namespace con

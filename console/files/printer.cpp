@@ -1,0 +1,175 @@
+#include "console/files/printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+#include "console/base/io_error.h"
+#include "console/run/runtime.h"
+#include "console/run/stop.h"
+
+extern char** environ;
+
+namespace con {
+namespace {
+
+constexpr const char* kDefaultPrinter = "LPT1";
+constexpr size_t kNoteTail = 512;  // of the command's standard error, where its last line is
+
+void write_printer_byte(TextFile& printer, uint8_t byte) {
+  if (int error = printer.out.put(byte))
+    run_time_error(printer_device_error(error), kCallWritePrinter);
+}
+
+// A file of no name for the command's standard error, read back when the command fails.
+int open_command_log() {
+  int fd = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  char name[] = "/tmp/printer_command_XXXXXX";
+  fd = ::mkostemp(name, O_CLOEXEC);
+  if (fd >= 0) ::unlink(name);
+  return fd;
+}
+
+// The command's exit status; -1 when it could not be waited for before a stop. A command that
+// takes its time holds the program up as a slow printer does: the screen is shown, the terminal
+// looked at, and a stop ends the wait.
+int wait_for_command(pid_t child) {
+  int ended = current_runtime() ? static_cast<int>(::syscall(SYS_pidfd_open, child, 0)) : -1;
+  if (ended >= 0) {
+    try {
+      wait_for_host(ended, POLLIN);
+    } catch (const ProgramStop&) {
+      ::close(ended);
+      throw;
+    }
+    ::close(ended);
+  }
+  int status;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR || stop_requested()) return -1;
+  }
+  return status;
+}
+
+bool command_succeeded(int status) {
+  return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool start_printer_command(TextFile& printer, const std::string& command) {
+  ::signal(SIGPIPE, SIG_IGN);  // a command that went away is a write fault, not our death
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  // The command's own chatter would land on the program's screen; its complaints are kept.
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  printer.command_log = open_command_log();
+  if (printer.command_log >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, printer.command_log, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t pid;
+  int error = posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[0]);
+  if (error != 0) {
+    ::close(fds[1]);
+    return false;
+  }
+  printer.child = pid;
+  printer.out.attach(fds[1], true);
+  return true;
+}
+
+}  // namespace
+
+TextFile& open_printer() {
+  Runtime& rt = runtime();
+  TextFile& printer = rt.printer;
+  if (printer.opened) return printer;
+  const std::string target = rt.printer_setting.empty() ? kDefaultPrinter : rt.printer_setting;
+  if (target[0] == '|') {
+    if (!start_printer_command(printer, target.substr(1))) {
+      run_time_error(kPrinterNotReady, kCallOpenPrinter);
+    }
+  } else {
+    int fd = open_host(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) run_time_error(kPrinterNotReady, kCallOpenPrinter);
+    printer.out.attach(fd, true);
+  }
+  printer.opened = true;
+  return printer;
+}
+
+void write_char(TextFile& f, uint8_t byte) {
+  write_printer_byte(f, byte);
+}
+
+void write_text(TextFile& f, std::string_view text) {
+  for (char ch : text) write_printer_byte(f, static_cast<uint8_t>(ch));
+}
+
+void write_line(TextFile& f) {
+  write_printer_byte(f, 13);
+  write_printer_byte(f, 10);
+}
+
+int printer_device_error(int error) {
+  return error == ENOSPC ? kPrinterOutOfPaper : kPrinterWriteFault;
+}
+
+void finish_printer(TextFile& f) {
+  if (!f.opened) return;
+  int error = f.out.close();
+  if (error != 0) run_time_error(printer_device_error(error), kCallWritePrinter);
+  if (f.child > 0) {
+    int status = wait_for_command(f.child);
+    f.child = -1;
+    check_break();  // a Ctrl-C that ended the command too is the user's stop, not a fault
+    if (!command_succeeded(status)) run_time_error(kPrinterWriteFault, kCallClosePrinter);
+  }
+  f.opened = false;
+}
+
+void close_printer(TextFile& f, bool wait) {
+  f.out.close_now();
+  if (f.child > 0 && wait) {
+    try {
+      wait_for_command(f.child);
+    } catch (const ProgramStop&) {
+      // The run is stopping already; the stop asked for now leaves the command behind.
+    }
+  }
+  f.child = -1;
+  f.opened = false;
+  if (f.command_log >= 0) ::close(f.command_log);
+  f.command_log = -1;
+}
+
+std::string printer_command_note(const TextFile& f) {
+  struct stat st;
+  if (f.command_log < 0 || ::fstat(f.command_log, &st) != 0) return "";
+  char tail[kNoteTail];
+  const off_t from = std::max<off_t>(0, st.st_size - static_cast<off_t>(sizeof tail));
+  ssize_t n = ::pread(f.command_log, tail, sizeof tail, from);
+  std::string text(tail, n > 0 ? static_cast<size_t>(n) : 0);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  size_t start = text.find_last_of('\n');
+  return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+}  // namespace con

@@ -1,0 +1,138 @@
+#include "console/run/line_input.h"
+
+#include <optional>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/base/io_error.h"
+#include "console/text/number_word.h"
+#include "console/run/runtime.h"
+#include "console/run/stop.h"
+
+namespace con {
+namespace {
+
+constexpr size_t kMaxLineKept = 255;
+constexpr size_t kMaxLineTyped = 126;
+
+// A program asks for its names one after another and opens them soon after.
+constexpr size_t kRecentLinesKept = 4;
+
+void remember_line(Runtime& rt, const std::string& text, std::string bytes) {
+  if (rt.recent_lines.size() == kRecentLinesKept) rt.recent_lines.pop_front();
+  rt.recent_lines.push_back({text, std::move(bytes)});
+}
+
+std::string read_stream_line(bool& at_end) {
+  Runtime& rt = runtime();
+  rt.output.flush();
+  std::string bytes;
+  uint8_t byte;
+  int result;
+  while ((result = rt.input.get(byte)) == 0 && byte != '\n') bytes += static_cast<char>(byte);
+  at_end = result != 0 && bytes.empty();
+  if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+  std::string line = to_cp852(bytes);
+  if (line.size() > kMaxLineKept) {
+    line.resize(kMaxLineKept);
+  } else {
+    remember_line(rt, line, std::move(bytes));
+  }
+  return line;
+}
+
+// The console's line editor: the typed line echoes at the cursor.
+class LineEditor {
+ public:
+  std::string run() {
+    start_column_ = where_x();
+    start_row_ = where_y();
+    for (;;) {
+      uint8_t key = read_key();
+      if (key == kKeyExtended) {
+        read_key();  // both halves of an extended key are ignored
+      } else if (key == kKeyEnter) {
+        write_line();
+        return line_;
+      } else if (key == kKeyBackspace) {
+        erase_last();
+      } else if (key == kKeyEscape) {
+        while (!line_.empty()) erase_last();
+      } else if (printable(key) && line_.size() < kMaxLineTyped) {
+        line_ += static_cast<char>(key);
+        write_keeping_place(key);
+      }
+    }
+  }
+
+ private:
+  static bool printable(uint8_t key) { return key >= 32 && key != 127; }
+
+  void erase_last() {
+    if (line_.empty()) return;
+    line_.pop_back();
+    int columns = runtime().screen.columns();
+    int offset = start_column_ - 1 + static_cast<int>(line_.size());
+    int column = offset % columns + 1;
+    int row = start_row_ + offset / columns;
+    goto_xy(column, row);
+    if (write_keeping_place(' ')) --row;
+    goto_xy(column, row);
+  }
+
+  // Writes at the cursor; true when the write scrolled the screen, which took the line up.
+  bool write_keeping_place(uint8_t code) {
+    const Screen& screen = runtime().screen;
+    const bool scrolls = screen.cursor_column() == screen.columns() && screen.cursor_row() == kRows;
+    write_char(code);
+    if (scrolls) --start_row_;
+    return scrolls;
+  }
+
+  std::string line_;
+  int start_column_ = 1;
+  int start_row_ = 1;
+};
+
+// The next line typed or read; none at the end of the input.
+std::optional<std::string> next_input_line() {
+  if (runtime().has_screen()) return LineEditor().run();
+  bool at_end;
+  std::string line = read_stream_line(at_end);
+  if (at_end) return std::nullopt;
+  return line;
+}
+
+}  // namespace
+
+std::string host_spelling(std::string_view name) {
+  Runtime* rt = current_runtime();
+  if (rt) {
+    for (auto line = rt->recent_lines.rbegin(); line != rt->recent_lines.rend(); ++line) {
+      if (line->text == name) return line->bytes;
+    }
+  }
+  return to_utf8(name);
+}
+
+std::string read_line() {
+  return next_input_line().value_or("");
+}
+
+int16_t read_int() {
+  for (;;) {
+    std::optional<std::string> line = next_input_line();
+    if (!line) return 0;
+    size_t start = 0;
+    while (start < line->size() && static_cast<uint8_t>((*line)[start]) <= ' ') ++start;
+    if (start == line->size()) continue;  // a blank line: go on reading
+    size_t end = start;
+    while (end < line->size() && static_cast<uint8_t>((*line)[end]) > ' ') ++end;
+    std::optional<int32_t> value =
+        parse_integer(std::string_view(*line).substr(start, end - start));
+    if (!value) run_time_error(kInvalidNumber, kCallReadInt);
+    return static_cast<int16_t>(static_cast<uint16_t>(*value & 0xFFFF));
+  }
+}
+
+}  // namespace con

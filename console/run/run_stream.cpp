@@ -1,0 +1,23 @@
+// The stream runner: a program of the plain standard streams, from start to exit.
+#include <unistd.h>
+
+#include "console/run.h"
+#include "console/run/run_common.h"
+#include "console/run/settings.h"
+#include "console/run/signals.h"
+
+namespace con {
+
+int run_stream_program(void (*program)()) {
+  const Settings settings = read_settings();
+  install_stop_handlers();
+  ProgramStop stop;
+  {
+    Runtime rt(nullptr, STDIN_FILENO, STDOUT_FILENO, settings.printer);
+    RuntimeScope scope(rt);
+    stop = run_to_stop(rt, program);
+  }
+  return exit_with(stop);
+}
+
+}  // namespace con

@@ -1,0 +1,312 @@
+#include "console/sound/audio_device.h"
+
+#include <alsa/asoundlib.h>
+#include <signal.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "console/base/clock.h"
+#include "console/sound/tone.h"
+
+namespace con {
+namespace {
+
+// The library reports to standard error by default, which is the user's screen here.
+void ignore_audio_error(const char*, int, const char*, int, const char*, ...) {}
+
+// Asked for; the device grants what it can. A sound server breaks a buffer of a few
+// milliseconds up under load; a longer one is heard later and costs no fewer wake-ups, since
+// the server asks for every period.
+constexpr unsigned kBufferUs = 15'000;
+constexpr unsigned kPeriodUs = 5'000;
+// The thread is woken once this many periods are free and writes them in one pass: each pass
+// costs a wake-up of the program and of a sound server, whatever it writes. A period stays
+// queued. (PulseAudio's plugin wakes the thread every period all the same.)
+constexpr snd_pcm_uframes_t kPeriodsPerPass = 2;
+// A device that runs dry while a tone sounds takes each period more than the buffer holds (a
+// sound server with a long cycle of its own): it is opened again with a buffer four times as
+// long, up to this.
+constexpr unsigned kLargestBufferUs = 120'000;
+constexpr int64_t kLeadMarginUs = 1'000;
+constexpr int64_t kLargestLeadUs = 100'000;
+// While a tone sounds the timeline is only moved when it is this far off (an underrun, a stop
+// of the program); in silence it is moved to its place at once.
+constexpr int64_t kLargestDriftUs = 20'000;
+constexpr int kWaitTimeoutMs = 100;
+// The device is closed once it has been silent this long, so that the sound server sleeps.
+constexpr int64_t kCloseAfterSilenceUs = 1'000'000;
+// A device that stops taking samples is given this long after its last sound to finish, so a
+// stalled sound server cannot hold the program's end.
+constexpr int64_t kLongestCloseUs = 200'000;
+
+int64_t frames_to_us(int64_t frames) {
+  return frames * kMicrosecondsPerSecond / kSampleRate;
+}
+
+void sleep_for_us(int64_t us) {
+  timespec pause{static_cast<time_t>(us / kMicrosecondsPerSecond),
+                 static_cast<long>(us % kMicrosecondsPerSecond * 1000)};
+  nanosleep(&pause, nullptr);
+}
+
+// The PCM as the device granted it.
+struct Pcm {
+  snd_pcm_t* handle = nullptr;
+  snd_pcm_uframes_t buffer_frames = 0;
+  snd_pcm_uframes_t period_frames = 0;
+};
+
+// At least one period is kept queued, whatever the device grants.
+snd_pcm_uframes_t periods_free_at_most(const Pcm& pcm) {
+  return std::max<snd_pcm_uframes_t>(pcm.buffer_frames / pcm.period_frames, 2) - 1;
+}
+
+// Opened without blocking, so that a device held by another program is not waited for.
+bool open_pcm(Pcm& pcm, unsigned buffer_us, snd_pcm_uframes_t periods_per_pass) {
+  snd_lib_error_set_handler(ignore_audio_error);
+  if (snd_pcm_open(&pcm.handle, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) != 0) {
+    return false;
+  }
+  snd_pcm_t* h = pcm.handle;
+  snd_pcm_hw_params_t* hw;
+  snd_pcm_hw_params_alloca(&hw);
+  snd_pcm_sw_params_t* sw;
+  snd_pcm_sw_params_alloca(&sw);
+  unsigned period_us = kPeriodUs;
+  bool ready =
+      snd_pcm_nonblock(h, 0) == 0 && snd_pcm_hw_params_any(h, hw) >= 0 &&
+      snd_pcm_hw_params_set_access(h, hw, SND_PCM_ACCESS_RW_INTERLEAVED) == 0 &&
+      snd_pcm_hw_params_set_format(h, hw, SND_PCM_FORMAT_S16) == 0 &&
+      snd_pcm_hw_params_set_channels(h, hw, 1) == 0 &&
+      snd_pcm_hw_params_set_rate_resample(h, hw, 1) == 0 &&
+      snd_pcm_hw_params_set_rate(h, hw, kSampleRate, 0) == 0 &&
+      snd_pcm_hw_params_set_buffer_time_near(h, hw, &buffer_us, nullptr) == 0 &&
+      snd_pcm_hw_params_set_period_time_near(h, hw, &period_us, nullptr) == 0 &&
+      snd_pcm_hw_params(h, hw) == 0 &&
+      snd_pcm_get_params(h, &pcm.buffer_frames, &pcm.period_frames) == 0 &&
+      snd_pcm_sw_params_current(h, sw) == 0 &&
+      snd_pcm_sw_params_set_avail_min(
+          h, sw, pcm.period_frames * std::min(periods_per_pass, periods_free_at_most(pcm))) == 0 &&
+      snd_pcm_sw_params_set_start_threshold(h, sw, 1) == 0 && snd_pcm_sw_params(h, sw) == 0;
+  if (!ready) {
+    snd_pcm_close(h);
+    pcm.handle = nullptr;
+  }
+  return ready;
+}
+
+// Plays the timeline on the device from a thread of its own, a lead behind the clock: every
+// change is heard `lead` after its stamp, at its exact sample. Nothing is opened before the
+// first tone, and the device is closed after a second of silence; the next tone opens it again.
+class AudioDevice : public Speaker {
+ public:
+  explicit AudioDevice(int64_t start_us) : renderer_(start_us) {}
+  ~AudioDevice() override { close(monotonic_us()); }
+  void set_tone(int hz, int64_t at_us) override;
+  void close(int64_t end_us) override;
+
+ private:
+  void run();
+  // Plays until the device has been silent a while, the run ends, or the device fails.
+  void play(Pcm& pcm);
+  // The number of samples to render now, the timeline moved to where the device needs it;
+  // 0 when there is no room yet, -1 when the device failed.
+  snd_pcm_sframes_t prepare_chunk(const Pcm& pcm, int64_t& quiet_since_us);
+  // Whether the device's answer says it ran dry during a tone with a buffer that can grow.
+  bool ran_dry(snd_pcm_sframes_t answer);
+  bool finished();
+
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  ToneRenderer renderer_;    // guarded by mutex_
+  int64_t lead_us_ = 0;      // guarded by mutex_
+  bool closing_ = false;     // guarded by mutex_
+  int64_t close_frame_ = 0;  // guarded by mutex_
+  int64_t give_up_us_ = 0;   // guarded by mutex_
+  std::atomic<bool> failed_{false};
+  bool stalled_ = false;  // the audio thread's own, as are the three below
+  bool starved_ = false;  // the device ran dry while a tone sounded
+  bool toning_ = false;   // a tone sounds in what is being written
+  bool reopened_ = false;
+  unsigned buffer_us_ = kBufferUs;
+  int64_t early_us_ = 0;  // the audio thread's own: how long until the rest of the room is due
+  std::vector<int16_t> chunk_;
+  std::thread thread_;  // started by the first tone
+};
+
+void AudioDevice::set_tone(int hz, int64_t at_us) {
+  if (failed_) return;  // nobody plays the changes any more
+  {
+    std::lock_guard lock(mutex_);
+    // Silence on a silent speaker changes nothing, and must not open the device.
+    if (closing_ || (hz == 0 && !renderer_.sounding())) return;
+    renderer_.change(at_us, hz);
+  }
+  if (!thread_.joinable()) {
+    if (hz == 0) return;
+    // The thread, and the device's own threads it starts, take no signals: the program's
+    // handlers run on its own thread.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    thread_ = std::thread(&AudioDevice::run, this);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  woken_.notify_one();
+}
+
+void AudioDevice::close(int64_t end_us) {
+  {
+    std::lock_guard lock(mutex_);
+    if (closing_) return;
+    closing_ = true;
+    // A silent speaker has nothing more to play, and a closed device stays closed.
+    if (renderer_.sounding()) {
+      renderer_.change(end_us, 0);
+      close_frame_ = renderer_.frame_at(end_us) + ToneRenderer::kRampSamples;
+    }
+    give_up_us_ = monotonic_us() + lead_us_ + kLongestCloseUs;
+  }
+  woken_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+bool AudioDevice::finished() {
+  if (!closing_) return false;
+  if (monotonic_us() > give_up_us_) stalled_ = true;
+  return stalled_ || (renderer_.next_frame() >= close_frame_ && !renderer_.sounding());
+}
+
+void AudioDevice::run() {
+  for (;;) {
+    {
+      // Closed, the device waits for a tone without a wake-up of its own.
+      std::unique_lock lock(mutex_);
+      woken_.wait(lock, [this] { return closing_ || renderer_.sounding(); });
+      if (!renderer_.sounding()) return;
+    }
+    Pcm pcm;
+    // A buffer made longer for a server's long cycle is topped up every period: that cycle
+    // takes more than the one period that two-period passes leave queued.
+    if (!open_pcm(pcm, buffer_us_, buffer_us_ == kBufferUs ? kPeriodsPerPass : 1)) {
+      failed_ = true;
+      return;
+    }
+    chunk_.resize(pcm.buffer_frames);
+    play(pcm);
+    snd_pcm_close(pcm.handle);
+    if (failed_ || stalled_) return;
+    reopened_ = starved_;
+    if (starved_) buffer_us_ = std::min(4 * buffer_us_, kLargestBufferUs);
+    starved_ = false;
+    std::lock_guard lock(mutex_);
+    if (closing_) return;
+  }
+}
+
+snd_pcm_sframes_t AudioDevice::prepare_chunk(const Pcm& pcm, int64_t& quiet_since_us) {
+  auto buffer_frames = static_cast<snd_pcm_sframes_t>(pcm.buffer_frames);
+  early_us_ = 0;
+  const int64_t silent = renderer_.silence_ahead();
+  toning_ = silent == 0;
+  snd_pcm_sframes_t room = snd_pcm_avail(pcm.handle);
+  if (ran_dry(room)) return 0;
+  if (room < 0) return snd_pcm_recover(pcm.handle, static_cast<int>(room), 1) < 0 ? -1 : 0;
+  room = std::min(room, buffer_frames);
+  // A sound server cannot tell its delay until its stream runs: count what the buffer holds.
+  snd_pcm_sframes_t delay = 0;
+  if (snd_pcm_delay(pcm.handle, &delay) < 0 || delay < buffer_frames - room) {
+    delay = buffer_frames - room;
+  }
+  const int64_t now = monotonic_us();
+  const int64_t heard_us = now + frames_to_us(delay);
+  // A device that holds more than the lead would play changes not yet made: lead more.
+  int64_t needed_us = std::min(frames_to_us(delay + room) + kLeadMarginUs, kLargestLeadUs);
+  lead_us_ = std::max(lead_us_, needed_us);
+  int64_t due = renderer_.frame_at(heard_us - lead_us_);
+  if (silent > 0) {
+    // In silence the timeline takes its place at the device's own lead again, but never
+    // past a change: a tone that came while the device opened is heard whole, a little late.
+    lead_us_ = needed_us;
+    due = renderer_.frame_at(heard_us - lead_us_);
+    int64_t until = silent == ToneRenderer::kAllSilent ? due : renderer_.next_frame() + silent;
+    if (until < due) {
+      lead_us_ += frames_to_us(due - until);
+      due = until;
+    }
+    renderer_.jump_to(due);
+  } else if (reopened_) {
+    // Opened again in the middle of a tone: the tone goes on where it was, a little later.
+    lead_us_ = std::max(needed_us, lead_us_ + frames_to_us(due - renderer_.next_frame()));
+  } else if (std::abs(frames_to_us(due - renderer_.next_frame())) > kLargestDriftUs) {
+    renderer_.jump_to(due);
+  }
+  reopened_ = false;
+  if (silent != ToneRenderer::kAllSilent) quiet_since_us = now;
+  // Never render a time still to come; the rest waits until its time has come.
+  snd_pcm_sframes_t ready =
+      std::clamp<snd_pcm_sframes_t>(renderer_.frame_at(now) - renderer_.next_frame(), 0, room);
+  if (ready < room) early_us_ = frames_to_us(room - ready);
+  return ready;
+}
+
+bool AudioDevice::ran_dry(snd_pcm_sframes_t answer) {
+  if (answer == -EPIPE && toning_ && buffer_us_ < kLargestBufferUs) starved_ = true;
+  return starved_;
+}
+
+void AudioDevice::play(Pcm& pcm) {
+  auto fail = [this] { failed_ = true; };
+  int64_t quiet_since_us = monotonic_us();
+  for (;;) {
+    snd_pcm_sframes_t count;
+    {
+      std::lock_guard lock(mutex_);
+      if (finished()) break;
+      count = prepare_chunk(pcm, quiet_since_us);
+      if (count < 0) return fail();
+      if (starved_) break;
+      if (!closing_ && monotonic_us() - quiet_since_us > kCloseAfterSilenceUs) {
+        snd_pcm_drop(pcm.handle);  // what it still holds is silence
+        return;
+      }
+      renderer_.render(std::span(chunk_.data(), static_cast<size_t>(count)));
+    }
+    if (count > 0) {
+      snd_pcm_sframes_t written =
+          snd_pcm_writei(pcm.handle, chunk_.data(), static_cast<size_t>(count));
+      if (ran_dry(written)) break;
+      if (written < 0 && snd_pcm_recover(pcm.handle, static_cast<int>(written), 1) < 0) {
+        return fail();
+      }
+    }
+    if (early_us_ > 0) {
+      sleep_for_us(std::min(early_us_, frames_to_us(static_cast<int64_t>(pcm.period_frames))));
+      continue;
+    }
+    int ready = snd_pcm_wait(pcm.handle, kWaitTimeoutMs);
+    if (ran_dry(ready)) break;
+    if (ready < 0 && snd_pcm_recover(pcm.handle, ready, 1) < 0) return fail();
+  }
+  if (stalled_ || starved_) {
+    // A stalled device would be waited for for ever; a starved one opens again, longer.
+    snd_pcm_drop(pcm.handle);
+  } else {
+    snd_pcm_drain(pcm.handle);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Speaker> open_audio_device(int64_t start_us) {
+  return std::make_unique<AudioDevice>(start_us);
+}
+
+}  // namespace con

@@ -1,0 +1,44 @@
+// A mono 16-bit PCM WAV file of everything the speaker gave, silences included, written as
+// the run goes. Its header always matches what the file holds: it is completed when the file
+// is closed, from a crash handler, and when the disk fills up.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "console/sound/speaker.h"
+#include "console/sound/tone.h"
+
+namespace con {
+
+class WavRecorder : public Speaker {
+ public:
+  // Records from `start_us` on; null when the file cannot be made.
+  static std::unique_ptr<WavRecorder> create(const std::string& path, int64_t start_us);
+  ~WavRecorder() override;  // completes the file with what it holds, when not closed
+
+  void set_tone(int hz, int64_t at_us) override;
+  void close(int64_t end_us) override;
+  void close_from_handler(int64_t end_us) override;
+  std::string problem() const override;
+
+ private:
+  WavRecorder(int fd, std::string path, int64_t start_us);
+  void render_until(int64_t at_us);
+  bool append(const unsigned char* bytes, size_t count);
+  uint32_t data_bytes() const;
+  void write_header();
+  void finish_file();
+
+  int fd_;
+  const std::string path_;
+  ToneRenderer renderer_;
+  std::atomic<uint32_t> file_bytes_{0};  // on disk, the header's first version included
+  // The run is inside the recorder: a signal handler then only completes the header.
+  std::atomic<bool> busy_{false};
+  int error_ = 0;  // of the write that failed; nothing is written after it
+};
+
+}  // namespace con

@@ -1,0 +1,55 @@
+// The screen runner: a screen program on the terminal, its speaker beside it, from start to exit.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "console/sound/audio_device.h"
+#include "console/sound/recorder.h"
+#include "console/run.h"
+#include "console/run/run_common.h"
+#include "console/run/settings.h"
+#include "console/run/signals.h"
+#include "console/terminal/terminal.h"
+#include "console/terminal/terminfo.h"
+
+namespace con {
+namespace {
+
+// The recording SPEAKER_WAV names, else the audio device; null when neither can be had.
+std::unique_ptr<Speaker> open_speaker(const Settings& settings, int64_t start_us) {
+  if (!settings.speaker_wav.empty()) return WavRecorder::create(settings.speaker_wav, start_us);
+  return open_audio_device(start_us);
+}
+
+}  // namespace
+
+int run_screen_program(const char* name, void (*program)()) {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    std::fprintf(stderr, "%s: needs a terminal as its standard input and output\n", name);
+    return 1;
+  }
+  const Settings settings = read_settings();
+  if (std::string problem = terminal_type_problem(settings.term); !problem.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name, problem.c_str());
+    return 1;
+  }
+  install_stop_handlers();
+  install_terminal_handlers();
+  TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings));
+  std::unique_ptr<Speaker> speaker = open_speaker(settings, terminal.now_us());
+  ProgramStop stop;
+  {
+    Runtime rt(&terminal, STDIN_FILENO, STDOUT_FILENO, settings.printer, speaker.get());
+    RuntimeScope scope(rt);
+    stop = run_to_stop(rt, program);
+    terminal.restore();  // first: the user has the terminal back even while the sound ends
+    if (speaker) speaker->close(terminal.now_us());
+  }
+  if (speaker && !speaker->problem().empty()) {
+    std::fprintf(stderr, "%s: %s\n", name, speaker->problem().c_str());
+  }
+  return exit_with(stop);
+}
+
+}  // namespace con

@@ -1,0 +1,335 @@
+#include "console/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+#include "console/base/clock.h"
+#include "console/run/runtime.h"
+#include "console/run/signals.h"
+#include "console/run/stop.h"
+
+namespace con {
+namespace {
+
+constexpr std::string_view kCursorShow = "\x1b[?25h";
+constexpr std::string_view kCursorHide = "\x1b[?25l";
+constexpr std::string_view kCursorUnderline = "\x1b[3 q";  // blinking, as the PC's
+constexpr std::string_view kPasteBracketsOn = "\x1b[?2004h";
+constexpr std::string_view kResetAttributes = "\x1b[0m";
+constexpr std::string_view kClearAll = "\x1b[2J\x1b[H";
+constexpr std::string_view kBell = "\a";
+// Every mode the run changed, as it was: attributes, autowrap, paste brackets, the terminal's own
+// cursor shape, the cursor shown. Fixed bytes, so that a crash handler can write them too.
+constexpr char kRestoreModes[] = "\x1b[0m\x1b[?7h\x1b[?2004l\x1b[0 q\x1b[?25h";
+constexpr int kBlinkHalfPeriodMs = 250;
+// A stopping run waits this long for a terminal that takes no bytes.
+constexpr int kGiveUpMs = 1000;
+
+std::atomic<bool> g_resized{false};
+std::atomic<bool> g_suspend_requested{false};
+termios g_saved_termios;
+std::atomic<bool> g_terminal_raw{false};
+int g_terminal_fd = -1;
+std::atomic<int> g_terminal_rows{0};  // 0 while the terminal is too small for the screen
+
+// The shell's prompt comes below the last screen, not over it: on the line after the last row
+// that shows anything, scrolling one line when that is the terminal's last; a cleared screen
+// leaves the cursor top left. Formats by hand, so a crash handler may use it; gives the length.
+size_t cursor_below(int last_row, int rows, char* out) {
+  const int row = last_row == 0 ? 1 : last_row < rows ? last_row + 1 : last_row;  // 26 at most
+  size_t n = 0;
+  out[n++] = '\x1b';
+  out[n++] = '[';
+  if (row >= 10) out[n++] = static_cast<char>('0' + row / 10);
+  out[n++] = static_cast<char>('0' + row % 10);
+  for (char ch : {';', '1', 'H'}) out[n++] = ch;
+  if (last_row >= rows) {
+    out[n++] = '\r';
+    out[n++] = '\n';
+  }
+  return n;
+}
+constexpr size_t kCursorBelowSize = 16;
+
+void on_resize(int) {
+  g_resized = true;
+  wake_waiter();
+}
+void on_suspend(int) {
+  g_suspend_requested = true;
+  wake_waiter();
+}
+
+// The one handler that does more than raise a flag: after a crash nothing else will run, so
+// it writes out what the files hold and puts the terminal back, with write(2) alone.
+void on_crash(int sig) {
+  Runtime* rt = current_runtime();
+  if (rt) rt->emergency_flush();
+  if (g_terminal_raw) {
+    [[maybe_unused]] ssize_t n = ::write(g_terminal_fd, kRestoreModes, sizeof kRestoreModes - 1);
+    char move[kCursorBelowSize] = "\r\n";
+    size_t length = 2;
+    if (const int rows = g_terminal_rows; rt && rows > 0)
+      length = cursor_below(last_row_shown(rt->screen), rows, move);
+    n = ::write(g_terminal_fd, move, length);
+    ::tcsetattr(g_terminal_fd, TCSANOW, &g_saved_termios);
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+// Counts the keys that pass, so a wait knows when one has come.
+class CountingSink : public KeySink {
+ public:
+  explicit CountingSink(KeySink& inner) : inner_(inner) {}
+  void push_key(uint8_t code) override {
+    inner_.push_key(code);
+    ++count;
+  }
+  void push_pasted_key(uint8_t code) override {
+    inner_.push_pasted_key(code);
+    ++count;
+  }
+  void push_break() override {
+    inner_.push_break();
+    ++count;
+  }
+  int count = 0;
+
+ private:
+  KeySink& inner_;
+};
+
+}  // namespace
+
+void install_terminal_handlers() {
+  handle_signal(SIGWINCH, on_resize);
+  handle_signal(SIGTSTP, on_suspend);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS})
+    handle_signal(sig, on_crash);
+}
+
+TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourDepth depth)
+    : in_(input_fd), out_(output_fd), renderer_(depth) {
+  ::tcgetattr(in_, &saved_);
+  g_saved_termios = saved_;
+  g_terminal_fd = out_;
+  enter_raw_mode();
+  read_size();
+}
+
+TerminalPlatform::~TerminalPlatform() {
+  restore();
+}
+
+void TerminalPlatform::enter_raw_mode() {
+  termios raw = saved_;
+  raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
+  raw.c_oflag &= ~OPOST;
+  raw.c_cflag |= CS8;
+  raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);  // ISIG stays: Ctrl-C and Ctrl-Z arrive as signals
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  ::tcsetattr(in_, TCSADRAIN, &raw);  // keys typed ahead stay for the program, as on the PC
+  raw_ = true;
+  g_terminal_raw = true;
+  std::string modes(kPasteBracketsOn);
+  modes += kCursorUnderline;
+  write_out(modes);
+  renderer_.invalidate();  // the next frame paints all, autowrap off
+}
+
+void TerminalPlatform::restore() {
+  if (!raw_) return;
+  // Blinking text stays in its shown phase on the screen left behind.
+  if (!blink_visible_ && last_screen_) {
+    blink_visible_ = true;
+    present(*last_screen_);
+  }
+  std::string bytes(kRestoreModes, sizeof kRestoreModes - 1);
+  if (last_screen_ && !too_small_) {
+    char move[kCursorBelowSize];
+    bytes.append(move, cursor_below(last_row_shown(*last_screen_), rows_, move));
+  }
+  write_out(bytes);
+  ::tcsetattr(in_, given_up_ ? TCSANOW : TCSADRAIN, &saved_);
+  raw_ = false;
+  g_terminal_raw = false;
+}
+
+int64_t TerminalPlatform::now_us() {
+  return monotonic_us();
+}
+
+void TerminalPlatform::read_size() {
+  winsize ws{};
+  if (::ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    columns_ = ws.ws_col;
+    rows_ = ws.ws_row;
+  }
+  too_small_ = columns_ < kWideColumns || rows_ < kRows;
+  g_terminal_rows = too_small_ ? 0 : rows_;
+  notice_shown_ = false;
+  renderer_.invalidate();
+}
+
+void TerminalPlatform::show_too_small_notice() {
+  char notice[96];
+  std::snprintf(notice, sizeof notice, "%s%sTerminal too small: 80 x 25 needed, %d x %d now.",
+                kResetAttributes.data(), kClearAll.data(), columns_, rows_);
+  write_out(notice);
+}
+
+void TerminalPlatform::present(const Screen& screen) {
+  last_screen_ = &screen;
+  if (too_small_) {
+    if (!notice_shown_) show_too_small_notice();
+    notice_shown_ = true;
+    return;
+  }
+  frame_.assign(kCursorHide);  // the cursor never flickers across a frame being drawn
+  const size_t start = frame_.size();
+  renderer_.render(screen, blink_visible_, frame_);
+  if (frame_.size() == start) return;
+  frame_ += kCursorShow;
+  write_out(frame_);
+}
+
+void TerminalPlatform::write_out(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size() && !given_up_) {
+    ssize_t n = ::write(out_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno != EINTR) return;  // a terminal that went away: the hang-up ends the run
+    if (n > 0) done += static_cast<size_t>(n);
+    // Held up by a terminal that takes no bytes (a frozen connection), a stop is never waited
+    // away: the rest goes as far as the terminal takes it soon.
+    if (done < bytes.size() && stop_requested())
+      return write_or_give_up(std::string_view(bytes).substr(done));
+  }
+}
+
+// Writes through a description of the terminal's own that never blocks, so that the shell's
+// stays as it is; a terminal that takes nothing for a while gets nothing more from this run.
+void TerminalPlatform::write_or_give_up(std::string_view bytes) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", out_);
+  const int fd = ::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  given_up_ = fd < 0;
+  while (!given_up_ && !bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+      break;
+    } else {
+      pollfd room{fd, POLLOUT, 0};
+      given_up_ = ::poll(&room, 1, kGiveUpMs) <= 0;
+    }
+  }
+  if (fd >= 0) ::close(fd);
+}
+
+void TerminalPlatform::suspend(RunSink& sink) {
+  restore();
+  sink.suspending(now_us());  // a stopped program is silent
+  ::signal(SIGTSTP, SIG_DFL);
+  ::raise(SIGTSTP);  // stops here until the shell continues the program
+  handle_signal(SIGTSTP, on_suspend);
+  sink.resumed(now_us());
+  ::tcgetattr(in_, &saved_);
+  g_saved_termios = saved_;
+  enter_raw_mode();
+  read_size();
+  if (last_screen_) present(*last_screen_);
+}
+
+void TerminalPlatform::handle_wakeups(RunSink& sink) {
+  drain_wakeups();
+  if (g_resized.exchange(false)) {
+    read_size();
+    if (last_screen_) present(*last_screen_);
+  }
+  if (g_suspend_requested.exchange(false)) suspend(sink);
+}
+
+void TerminalPlatform::wait(RunSink& sink, int64_t deadline_us) {
+  CountingSink counted(sink);
+  // Even a wait with no time left takes what the terminal holds, but a loop that only polls
+  // looks at most once a millisecond: keys still come within it, and the loop costs no calls.
+  const bool only_a_look = deadline_us != kForever && deadline_us <= now_us();
+  if (only_a_look && now_us() / kMicrosecondsPerMs == last_look_ms_) return;
+  bool looked = false;
+  for (;;) {
+    const int64_t now = now_us();
+    const int64_t now_ms = now / kMicrosecondsPerMs;
+    decoder_.expire(now, counted);
+    if (counted.count > 0 || stop_requested()) return;
+    if (deadline_us != kForever && now >= deadline_us && looked) return;
+    looked = true;
+    last_look_ms_ = now_ms;
+
+    int64_t wake_at = deadline_us;
+    auto earlier = [&wake_at](int64_t at) {
+      wake_at = wake_at == kForever ? at : std::min(wake_at, at);
+    };
+    if (auto pending = decoder_.deadline()) earlier(*pending);
+    const bool blinking = renderer_.shows_blink() && !too_small_;
+    if (blinking)
+      earlier((now_ms / kBlinkHalfPeriodMs + 1) * kBlinkHalfPeriodMs * kMicrosecondsPerMs);
+    timespec timeout{};
+    if (wake_at != kForever) {
+      int64_t left = std::max<int64_t>(0, wake_at - now);
+      timeout.tv_sec = left / kMicrosecondsPerSecond;
+      timeout.tv_nsec = (left % kMicrosecondsPerSecond) * 1000;
+    }
+
+    pollfd fds[2] = {{in_, POLLIN, 0}, {wake_fd(), POLLIN, 0}};
+    int ready =
+        ::ppoll(fds, wake_fd() >= 0 ? 2 : 1, wake_at == kForever ? nullptr : &timeout, nullptr);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0 && (fds[1].revents & POLLIN)) handle_wakeups(sink);
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      char bytes[256];
+      ssize_t n = ::read(in_, bytes, sizeof bytes);
+      if (n > 0) {
+        decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)), now_us(), counted);
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        request_termination(SIGHUP);  // the terminal is gone
+      }
+    }
+    if (blinking) {
+      bool visible = (now_us() / kMicrosecondsPerMs / kBlinkHalfPeriodMs) % 2 == 0;
+      if (visible != blink_visible_ && last_screen_) {
+        blink_visible_ = visible;
+        present(*last_screen_);
+      }
+    }
+  }
+}
+
+void TerminalPlatform::bell() {
+  write_out(std::string(kBell));
+}
+
+uint32_t TerminalPlatform::time_of_day_seed() {
+  // Hours, minutes, seconds and hundredths, packed as the PC's clock gives them.
+  timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local;
+  localtime_r(&ts.tv_sec, &local);
+  uint32_t hundredths = static_cast<uint32_t>(ts.tv_nsec / 10000000);
+  return (static_cast<uint32_t>(local.tm_hour) << 24) |
+         (static_cast<uint32_t>(local.tm_min) << 16) | (static_cast<uint32_t>(local.tm_sec) << 8) |
+         hundredths;
+}
+
+}  // namespace con

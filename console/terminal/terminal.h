@@ -1,0 +1,57 @@
+// The real platform: a terminal in raw mode, its keys, its size, and the wall clock.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+#include "console/keys/keys.h"
+#include "console/run/platform.h"
+#include "console/screen/render.h"
+
+namespace con {
+
+class TerminalPlatform : public Platform {
+ public:
+  TerminalPlatform(int input_fd, int output_fd, ColourDepth depth);
+  ~TerminalPlatform() override;
+
+  int64_t now_us() override;
+  void present(const Screen& screen) override;
+  void wait(RunSink& sink, int64_t deadline_us) override;
+  void bell() override;
+  uint32_t time_of_day_seed() override;
+
+  // Puts the terminal back as it was found, the last screen left standing.
+  void restore();
+
+ private:
+  void enter_raw_mode();
+  void handle_wakeups(RunSink& sink);
+  void suspend(RunSink& sink);
+  void read_size();
+  void show_too_small_notice();
+  void write_out(const std::string& bytes);
+  void write_or_give_up(std::string_view bytes);
+
+  int in_;
+  int out_;
+  termios saved_{};
+  bool raw_ = false;
+  KeyDecoder decoder_;
+  Renderer renderer_;
+  const Screen* last_screen_ = nullptr;
+  int rows_ = 25;
+  int columns_ = 80;
+  bool too_small_ = false;
+  bool notice_shown_ = false;
+  bool blink_visible_ = true;
+  bool given_up_ = false;  // the terminal took no bytes while the run was stopping
+  int64_t last_look_ms_ = -1;
+  std::string frame_;
+};
+
+// Installs the handlers for resize, suspend and crash signals.
+void install_terminal_handlers();
+
+}  // namespace con

@@ -1,0 +1,32 @@
+// Kept apart: the database's header defines macros named like ordinary words.
+#include "console/terminal/terminfo.h"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+namespace con {
+namespace {
+
+// True when the database knows `term` and gives it no cursor addressing.
+bool known_without_cursor_addressing(const std::string& term) {
+  int error = 0;
+  if (setupterm(term.c_str(), STDOUT_FILENO, &error) != OK) return error == 1;  // 1: hardcopy
+  char capability[] = "cup";
+  const char* cup = tigetstr(capability);
+  const bool addressing = cup != nullptr && cup != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  return !addressing;
+}
+
+}  // namespace
+
+std::string terminal_type_problem(const std::string& term) {
+  if (term.empty()) return "TERM is not set; the screen needs a terminal that can move its cursor";
+  if (known_without_cursor_addressing(term)) {
+    return "a terminal of type " + term + " cannot move its cursor, which the screen needs";
+  }
+  return "";
+}
+
+}  // namespace con
