@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "console/console.h"
 #include "console/base/io_error.h"
+#include "console/console.h"
 #include "console/run/line_input.h"
 #include "console/run/runtime.h"
 #include "console/run/stop.h"

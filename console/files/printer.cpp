@@ -45,10 +45,11 @@ int open_command_log() {
 // takes its time holds the program up as a slow printer does: the screen is shown, the terminal
 // looked at, and a stop ends the wait.
 int wait_for_command(pid_t child) {
-  int ended = current_runtime() ? static_cast<int>(::syscall(SYS_pidfd_open, child, 0)) : -1;
+  HostWaits* waits = host_waits();
+  int ended = waits ? static_cast<int>(::syscall(SYS_pidfd_open, child, 0)) : -1;
   if (ended >= 0) {
     try {
-      wait_for_host(ended, POLLIN);
+      waits->wait_for_host(ended, POLLIN);
     } catch (const ProgramStop&) {
       ::close(ended);
       throw;

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "console/files/byte_file.h"
 #include "console/base/io_error.h"
+#include "console/files/byte_file.h"
 #include "console/run/stop.h"
 
 namespace con {
@@ -108,11 +108,13 @@ Runtime* current_runtime() {
   return g_current;
 }
 
-RuntimeScope::RuntimeScope(Runtime& rt) : previous_(g_current) {
+RuntimeScope::RuntimeScope(Runtime& rt) : previous_(g_current), previous_waits_(host_waits()) {
   g_current = &rt;
+  set_host_waits(&rt);
 }
 RuntimeScope::~RuntimeScope() {
   g_current = previous_;
+  set_host_waits(previous_waits_);
 }
 
 }  // namespace con

@@ -8,17 +8,18 @@
 #include <vector>
 
 #include "console/files/file_buffer.h"
-#include "console/run/platform.h"
+#include "console/files/host_waits.h"
 #include "console/files/printer.h"
+#include "console/run/platform.h"
+#include "console/run/stop.h"
 #include "console/screen/screen.h"
 #include "console/sound/speaker.h"
-#include "console/run/stop.h"
 
 namespace con {
 
 struct ByteFile;
 
-class Runtime : public RunSink {
+class Runtime : public RunSink, public HostWaits {
  public:
   // `platform` null: a program of the plain standard streams, with no screen. `speaker` null:
   // a silent run, timed the same.
@@ -33,6 +34,11 @@ class Runtime : public RunSink {
   void push_break() override { break_pending = true; }
   void suspending(int64_t at_us) override;
   void resumed(int64_t at_us) override;
+  // The run between and during its host calls (host_calls.cpp).
+  void between_host_calls() override;
+  void host_call_interrupted() override;
+  void before_held_up_call() override;
+  void wait_for_host(int fd, short events) override;
   // The speaker sounds hz (0: silence) from at_us on.
   void set_tone(int hz, int64_t at_us);
 
@@ -93,7 +99,7 @@ Runtime& runtime();
 // The runtime of the run going on, or null between runs.
 Runtime* current_runtime();
 
-// Makes a runtime the current one for its lifetime.
+// Makes a runtime the current one, and the host calls' waits its own, for its lifetime.
 class RuntimeScope {
  public:
   explicit RuntimeScope(Runtime& rt);
@@ -103,6 +109,7 @@ class RuntimeScope {
 
  private:
   Runtime* previous_;
+  HostWaits* previous_waits_;
 };
 
 // Waits for a key and shows it without taking it.
