@@ -74,6 +74,27 @@ TEST(Terminal, CtrlCWritesCaretCAndEndsWith255) {
   EXPECT_TRUE(demo.modes_restored());
 }
 
+// The settings that preload the fault shim into a program, with its call and count.
+std::vector<std::string> shim_settings(const std::string& call, int at) {
+  std::vector<std::string> settings = {"LD_PRELOAD=" TEXTSUITE_TEST_BIN_DIR "/libfault_shim.so",
+                                       "FAULT_CALL=" + call, "FAULT_AT=" + std::to_string(at)};
+#ifdef __SANITIZE_ADDRESS__
+  settings.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+#endif
+  return settings;
+}
+
+// A Ctrl-C that lands after the wait saw a key and before the key is read: the terminal has
+// discarded the key, and no other comes.
+TEST(Terminal, ACtrlCJustBeforeTheReadEndsTheRun) {
+  PtySession demo(kDemo, shim_settings("break_before_read", 1));
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  demo.send("x");
+  EXPECT_EQ(demo.wait_exit(), 255) << demo.screen_text();
+  EXPECT_NE(demo.screen_text().find("^C"), std::string::npos);
+  EXPECT_TRUE(demo.modes_restored());
+}
+
 TEST(Terminal, RunTimeErrorIsShownOnTheScreen) {
   PtySession demo(kDemo);
   ASSERT_TRUE(demo.wait_for_text("DEMO"));
