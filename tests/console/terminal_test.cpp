@@ -448,5 +448,26 @@ TEST(Terminal, InsideTmuxTheExactPaletteStays) {
   testing::run_command(tmux + " kill-server");
 }
 
+// tmux holds an ESC for its escape-time (500 ms by default) and sends it with the key typed
+// after it as one: the line keeps that key, ESC having cleared what came before.
+TEST(Terminal, InsideTmuxEscapeAndTheNextKeyAreBothTaken) {
+  if (!installed("tmux")) GTEST_SKIP() << "tmux is not installed: tools/setup test";
+  testing::FreshDirectory fresh;
+  const std::string tmux = "tmux -S " + fresh.path() + "/socket";
+  testing::write_file(fresh.path() + "/tmux.conf", "set -g status off\n");
+  PtySession session(start_script(
+      fresh.path(), "exec " + tmux + " -u -f " + fresh.path() + "/tmux.conf new-session " + kDemo));
+  ASSERT_TRUE(session.wait_for_text("DEMO ÁÉŐŰ", 10000)) << session.screen_text();
+  session.send("labc");
+  ASSERT_TRUE(session.wait_until([&] { return session.row_text(10).rfind("abc", 0) == 0; }));
+  session.send("\x1b");
+  session.send("xyz\r");
+  EXPECT_TRUE(session.wait_until([&] { return session.row_text(11).rfind("xyz ", 0) == 0; }))
+      << session.screen_text();
+  session.send("q");
+  EXPECT_EQ(session.wait_exit(10000), 0);
+  testing::run_command(tmux + " kill-server");
+}
+
 }  // namespace
 }  // namespace con
