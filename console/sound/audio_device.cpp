@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/base/clock.h"
+#include "console/sound/playhead.h"
 #include "console/sound/tone.h"
 
 namespace con {
@@ -39,18 +40,12 @@ constexpr unsigned kLargestBufferUs = 120'000;
 constexpr int64_t kShortBufferServesUs = kBufferUs - kPeriodUs;
 // The first passes of an opening fill the buffer: they say nothing of how the device takes.
 constexpr int kFillingPasses = 3;
-constexpr int64_t kLeadMarginUs = 1'000;
-constexpr int64_t kLargestLeadUs = 100'000;
 constexpr int kWaitTimeoutMs = 100;
 // The device is closed once it has been silent this long, so that the sound server sleeps.
 constexpr int64_t kCloseAfterSilenceUs = 1'000'000;
 // A device that stops taking samples is given this long after its last sound to finish, so a
 // stalled sound server cannot hold the program's end.
 constexpr int64_t kLongestCloseUs = 200'000;
-
-int64_t frames_to_us(int64_t frames) {
-  return frames * kMicrosecondsPerSecond / kSampleRate;
-}
 
 void sleep_for_us(int64_t us) {
   timespec pause{static_cast<time_t>(us / kMicrosecondsPerSecond),
@@ -131,7 +126,7 @@ class AudioDevice : public Speaker {
   std::mutex mutex_;
   std::condition_variable woken_;
   ToneRenderer renderer_;    // guarded by mutex_
-  int64_t lead_us_ = 0;      // guarded by mutex_
+  Playhead playhead_;        // guarded by mutex_
   bool closing_ = false;     // guarded by mutex_
   int64_t close_frame_ = 0;  // guarded by mutex_
   int64_t give_up_us_ = 0;   // guarded by mutex_
@@ -182,7 +177,7 @@ void AudioDevice::close(int64_t end_us) {
       renderer_.change(end_us, 0);
       close_frame_ = renderer_.frame_at(end_us) + ToneRenderer::kRampSamples;
     }
-    give_up_us_ = monotonic_us() + lead_us_ + kLongestCloseUs;
+    give_up_us_ = monotonic_us() + playhead_.lead_us() + kLongestCloseUs;
   }
   woken_.notify_one();
   if (thread_.joinable()) thread_.join();
@@ -240,35 +235,12 @@ snd_pcm_sframes_t AudioDevice::prepare_chunk(const Pcm& pcm, int64_t& quiet_sinc
     delay = buffer_frames - room;
   }
   const int64_t now = monotonic_us();
-  const int64_t heard_us = now + frames_to_us(delay);
-  // A device that holds more than the lead would play changes not yet made: lead more.
-  int64_t needed_us = std::min(frames_to_us(delay + room) + kLeadMarginUs, kLargestLeadUs);
-  lead_us_ = std::max(lead_us_, needed_us);
-  int64_t due = renderer_.frame_at(heard_us - lead_us_);
-  if (silent > 0) {
-    // In silence the timeline takes its place at the device's own lead again, but never
-    // past a change: a tone that came while the device opened is heard whole, a little late.
-    lead_us_ = needed_us;
-    due = renderer_.frame_at(heard_us - lead_us_);
-    int64_t until = silent == ToneRenderer::kAllSilent ? due : renderer_.next_frame() + silent;
-    if (until < due) {
-      lead_us_ += frames_to_us(due - until);
-      due = until;
-    }
-    renderer_.jump_to(due);
-  } else if (due > renderer_.next_frame()) {
-    // Behind while a tone sounds (a first pass that found the device holding more than it
-    // said, a dry spell, an opening in the middle of a tone): the tone goes on where it was, a
-    // little later, and the next silence takes the lead back.
-    lead_us_ = std::max(needed_us, lead_us_ + frames_to_us(due - renderer_.next_frame()));
-  }
+  snd_pcm_sframes_t ready = playhead_.place(renderer_, now, frames_to_us(delay), room);
   if (waited_ && free_after_write_ >= 0 && ++passes_ > kFillingPasses) {
     takes_.push_back(room - free_after_write_);
   }
   if (silent != ToneRenderer::kAllSilent) quiet_since_us = now;
-  // Never render a time still to come; the rest waits until its time has come.
-  snd_pcm_sframes_t ready =
-      std::clamp<snd_pcm_sframes_t>(renderer_.frame_at(now) - renderer_.next_frame(), 0, room);
+  // The rest waits until its time has come.
   if (ready < room) early_us_ = frames_to_us(room - ready);
   return ready;
 }
