@@ -66,9 +66,10 @@ snd_pcm_uframes_t periods_free_at_most(const Pcm& pcm) {
 }
 
 // Opened without blocking, so that a device held by another program is not waited for.
-bool open_pcm(Pcm& pcm, unsigned buffer_us, snd_pcm_uframes_t periods_per_pass) {
+bool open_pcm(Pcm& pcm, const std::string& device, unsigned buffer_us,
+              snd_pcm_uframes_t periods_per_pass) {
   snd_lib_error_set_handler(ignore_audio_error);
-  if (snd_pcm_open(&pcm.handle, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) != 0) {
+  if (snd_pcm_open(&pcm.handle, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) != 0) {
     return false;
   }
   snd_pcm_t* h = pcm.handle;
@@ -104,7 +105,8 @@ bool open_pcm(Pcm& pcm, unsigned buffer_us, snd_pcm_uframes_t periods_per_pass) 
 // first tone, and the device is closed after a second of silence; the next tone opens it again.
 class AudioDevice : public Speaker {
  public:
-  explicit AudioDevice(int64_t start_us) : renderer_(start_us) {}
+  AudioDevice(std::string device, int64_t start_us)
+      : device_(std::move(device)), renderer_(start_us) {}
   ~AudioDevice() override { close(monotonic_us()); }
   void set_tone(int hz, int64_t at_us) override;
   void close(int64_t end_us) override;
@@ -123,6 +125,7 @@ class AudioDevice : public Speaker {
   unsigned next_buffer_us();
   bool finished();
 
+  const std::string device_;
   std::mutex mutex_;
   std::condition_variable woken_;
   ToneRenderer renderer_;    // guarded by mutex_
@@ -200,7 +203,7 @@ void AudioDevice::run() {
     Pcm pcm;
     // A buffer made longer for a server's long cycle is topped up every period: that cycle
     // takes more than the one period that two-period passes leave queued.
-    if (!open_pcm(pcm, buffer_us_, buffer_us_ == kBufferUs ? kPeriodsPerPass : 1)) {
+    if (!open_pcm(pcm, device_, buffer_us_, buffer_us_ == kBufferUs ? kPeriodsPerPass : 1)) {
       failed_ = true;
       return;
     }
@@ -304,8 +307,8 @@ void AudioDevice::play(Pcm& pcm) {
 
 }  // namespace
 
-std::unique_ptr<Speaker> open_audio_device(int64_t start_us) {
-  return std::make_unique<AudioDevice>(start_us);
+std::unique_ptr<Speaker> open_audio_device(const std::string& device, int64_t start_us) {
+  return std::make_unique<AudioDevice>(device, start_us);
 }
 
 }  // namespace con

@@ -4,22 +4,24 @@
 #include <cstdio>
 #include <memory>
 
-#include "console/sound/audio_device.h"
-#include "console/sound/recorder.h"
 #include "console/run.h"
 #include "console/run/run_common.h"
 #include "console/run/settings.h"
 #include "console/run/signals.h"
+#include "console/sound/audio_output.h"
+#include "console/sound/recorder.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminfo.h"
 
 namespace con {
 namespace {
 
-// The recording SPEAKER_WAV names, else the audio device; null when neither can be had.
-std::unique_ptr<Speaker> open_speaker(const Settings& settings, int64_t start_us) {
-  if (!settings.speaker_wav.empty()) return WavRecorder::create(settings.speaker_wav, start_us);
-  return open_audio_device(start_us);
+// The recording SPEAKER_WAV names, else the host's audio; no speaker when neither can be had.
+AudioOutput open_speaker(const Settings& settings, int64_t start_us) {
+  if (!settings.speaker_wav.empty()) {
+    return {WavRecorder::create(settings.speaker_wav, start_us), {}};
+  }
+  return open_audio_output(settings.speaker_output, start_us);
 }
 
 }  // namespace
@@ -37,7 +39,8 @@ int run_screen_program(const char* name, void (*program)()) {
   install_stop_handlers();
   install_terminal_handlers();
   TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings));
-  std::unique_ptr<Speaker> speaker = open_speaker(settings, terminal.now_us());
+  AudioOutput output = open_speaker(settings, terminal.now_us());
+  std::unique_ptr<Speaker>& speaker = output.speaker;
   ProgramStop stop;
   {
     Runtime rt(&terminal, STDIN_FILENO, STDOUT_FILENO, settings.printer, speaker.get());
@@ -49,6 +52,7 @@ int run_screen_program(const char* name, void (*program)()) {
   if (speaker && !speaker->problem().empty()) {
     std::fprintf(stderr, "%s: %s\n", name, speaker->problem().c_str());
   }
+  if (!output.problem.empty()) std::fprintf(stderr, "%s: %s\n", name, output.problem.c_str());
   return exit_with(stop);
 }
 
