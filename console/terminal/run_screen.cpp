@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "console/sound/audio_device.h"
-#include "console/sound/recorder.h"
+#include "console/base/clock.h"
 #include "console/run.h"
 #include "console/run/run_common.h"
 #include "console/run/settings.h"
 #include "console/run/signals.h"
+#include "console/sound/audio_device.h"
+#include "console/sound/recorder.h"
+#include "console/terminal/screen_cast.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminfo.h"
 
@@ -36,7 +38,10 @@ int run_screen_program(const char* name, void (*program)()) {
   }
   install_stop_handlers();
   install_terminal_handlers();
-  TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings));
+  std::unique_ptr<ScreenCast> cast;
+  if (!settings.screen_cast.empty())
+    cast = std::make_unique<ScreenCast>(settings.screen_cast, settings.term, monotonic_us());
+  TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings), cast.get());
   std::unique_ptr<Speaker> speaker = open_speaker(settings, terminal.now_us());
   ProgramStop stop;
   {
@@ -49,6 +54,8 @@ int run_screen_program(const char* name, void (*program)()) {
   if (speaker && !speaker->problem().empty()) {
     std::fprintf(stderr, "%s: %s\n", name, speaker->problem().c_str());
   }
+  if (cast && !cast->problem().empty())
+    std::fprintf(stderr, "%s: %s\n", name, cast->problem().c_str());
   return exit_with(stop);
 }
 
