@@ -6,9 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
-#include "console/console.h"
 #include "console/base/io_error.h"
+#include "console/console.h"
 #include "console/run/line_input.h"
 #include "console/run/runtime.h"
 #include "console/run/stop.h"
@@ -18,6 +19,7 @@ namespace {
 
 // The keyboard as a file ends where the user types Ctrl-D, as a terminal's input does.
 constexpr uint8_t kEndOfInputKey = 4;
+constexpr size_t kScanPiece = size_t{1} << 16;
 
 bool console_input_ended() {
   return peek_key() == kEndOfInputKey;
@@ -190,6 +192,26 @@ void close_file(ByteFile& f) {
   f.io = nullptr;
   unregister(f);
   if (error != 0) io_failure(kDiskWrite, kCallClose);
+}
+
+bool scan_file(const ByteFile& f, const std::function<bool(std::span<const uint8_t>)>& take) {
+  if (!f.open || f.standard || f.io != &f.own) return false;
+  const int fd = f.own.fd();
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::vector<uint8_t> piece(kScanPiece);
+  off_t offset = 0;
+  for (;;) {
+    between_host_calls();  // a long file shows the screen meanwhile and notices Ctrl-C
+    const ssize_t n = ::pread(fd, piece.data(), piece.size(), offset);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno != EINTR) return false;
+      continue;
+    }
+    if (!take(std::span<const uint8_t>(piece.data(), static_cast<size_t>(n)))) return true;
+    offset += n;
+  }
 }
 
 void set_io_checks(bool on) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,7 @@ struct ByteFile {
   bool standard = false;   // bound to a standard stream, which stays open
   bool console = false;    // the standard stream of a screen program: keyboard and screen
   bool read_only = false;  // opened by reset_file on a file that cannot be written
+  uint8_t byte_read = 0;   // read_bytes's one byte when none waits in the buffer
   FileBuffer own;
   FileBuffer* io = nullptr;  // while open and not the console
 };
@@ -47,10 +50,24 @@ inline void write_byte(ByteFile& f, uint8_t byte) {
 inline uint8_t read_byte(ByteFile& f) {
   return f.io && f.io->has_unread() ? f.io->take_unread() : detail::read_byte_unbuffered(f);
 }
+// The bytes read_byte would give next, as many as are at hand, each taken as read; at least one
+// when eof(f) is false. Valid until the next operation on `f`.
+inline std::span<const uint8_t> read_bytes(ByteFile& f) {
+  if (f.io && f.io->has_unread()) return f.io->take_all_unread();
+  f.byte_read = detail::read_byte_unbuffered(f);
+  return {&f.byte_read, 1};
+}
+
 // True when no byte is left.
 inline bool eof(ByteFile& f) {
   return f.io && f.io->has_unread() ? false : detail::eof_unbuffered(f);
 }
+
+// Hands the bytes of the open disk file `f`, from its start, to `take` a piece at a time until
+// the end or until `take` returns false, and leaves what read_byte reads next as it was. False
+// when `f` is no disk file (the console, a standard stream, a pipe, a device) or the host cannot
+// read it so; read_byte meets a fault of the host itself.
+bool scan_file(const ByteFile& f, const std::function<bool(std::span<const uint8_t>)>& take);
 
 // While off, a failing operation leaves its code for io_result instead of stopping.
 void set_io_checks(bool on);

@@ -26,11 +26,6 @@ namespace {
 constexpr const char* kDefaultPrinter = "LPT1";
 constexpr size_t kNoteTail = 512;  // of the command's standard error, where its last line is
 
-void write_printer_byte(TextFile& printer, uint8_t byte) {
-  if (int error = printer.out.put(byte))
-    run_time_error(printer_device_error(error), kCallWritePrinter);
-}
-
 // A file of no name for the command's standard error, read back when the command fails.
 int open_command_log() {
   int fd = ::open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -115,21 +110,27 @@ TextFile& open_printer() {
   return printer;
 }
 
-void write_char(TextFile& f, uint8_t byte) {
-  write_printer_byte(f, byte);
+namespace detail {
+
+void write_printer_byte(TextFile& f, uint8_t byte) {
+  if (int error = f.out.put(byte)) run_time_error(printer_device_error(error), kCallWritePrinter);
 }
 
+}  // namespace detail
+
 void write_text(TextFile& f, std::string_view text) {
-  for (char ch : text) write_printer_byte(f, static_cast<uint8_t>(ch));
+  if (int error = f.out.put(text.data(), text.size()))
+    run_time_error(printer_device_error(error), kCallWritePrinter);
 }
 
 void write_line(TextFile& f) {
-  write_printer_byte(f, 13);
-  write_printer_byte(f, 10);
+  write_char(f, 13);
+  write_char(f, 10);
 }
 
 int printer_device_error(int error) {
-  return error == ENOSPC ? kPrinterOutOfPaper : kPrinterWriteFault;
+  // A file at the host's size limit is as full as one on a full disk.
+  return error == ENOSPC || error == EFBIG ? kPrinterOutOfPaper : kPrinterWriteFault;
 }
 
 void finish_printer(TextFile& f) {

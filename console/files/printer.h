@@ -20,8 +20,16 @@ struct TextFile {
 };
 
 TextFile& open_printer();
+
+namespace detail {
+void write_printer_byte(TextFile& f, uint8_t byte);
+}  // namespace detail
+
+// A byte that fits in the buffer costs no call.
+inline void write_char(TextFile& f, uint8_t byte) {
+  if (!f.out.put_buffered(byte)) detail::write_printer_byte(f, byte);
+}
 void write_text(TextFile& f, std::string_view text);
-void write_char(TextFile& f, uint8_t byte);
 void write_line(TextFile& f);  // 13 10
 
 // The device error for a host error of a printer write: out of paper for a full disk, else a
