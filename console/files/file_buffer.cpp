@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/run/stop.h"
+#include "console/base/stop_flags.h"
+#include "console/files/host_waits.h"
 
 namespace con {
 namespace {
@@ -18,6 +19,18 @@ namespace {
 bool ready_now(int fd, short events) {
   pollfd p{fd, events, 0};
   return ::poll(&p, 1, 0) != 0;  // an error, too, is for the call itself to report
+}
+
+void between_host_calls() {
+  if (HostWaits* waits = host_waits()) waits->between_host_calls();
+}
+
+void interrupted() {
+  if (HostWaits* waits = host_waits()) waits->host_call_interrupted();
+}
+
+void wait_for_host(int fd, short events) {
+  if (HostWaits* waits = host_waits()) waits->wait_for_host(fd, events);
 }
 
 bool is_disk_file(int fd) {
@@ -29,11 +42,13 @@ bool is_disk_file(int fd) {
 
 int open_host(const char* path, int flags, unsigned mode) {
   struct stat st;
-  if (::stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) before_held_up_call();  // for its other end
+  if (::stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) {
+    if (HostWaits* waits = host_waits()) waits->before_held_up_call();  // for its other end
+  }
   for (;;) {
     int fd = ::open(path, flags, static_cast<mode_t>(mode));
     if (fd >= 0 || errno != EINTR) return fd;
-    check_break();
+    interrupted();
   }
 }
 
@@ -66,7 +81,7 @@ int FileBuffer::fill() {
       return 0;
     }
     if (errno != EINTR) return errno;
-    check_break();
+    interrupted();
   }
 }
 
@@ -136,7 +151,7 @@ int FileBuffer::write_pending(bool may_wait) {
         sent_ = pending_ = 0;  // the bytes are lost to the host; do not report them twice
         return error;
       }
-      if (may_wait) check_break();
+      if (may_wait) interrupted();
       continue;
     }
     sent_ += static_cast<size_t>(n);

@@ -1,6 +1,7 @@
 // A host file descriptor with one buffer, for byte files, the standard streams and the printer.
 // An interrupted host call is tried again, but never past a stop the user asked for: a call
-// that waits on a pipe, a device or a terminal notices Ctrl-C and the termination signals.
+// that waits on a pipe, a device or a terminal notices Ctrl-C and the termination signals
+// through the run's HostWaits.
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,6 @@ class FileBuffer {
   void attach(int fd, bool owned);
   // For a descriptor open for writing only: nothing is there to read.
   void start_writing() { writing_ = true; }
-  bool attached() const { return fd_ >= 0; }
   int fd() const { return fd_; }
 
   bool has_unread() const { return pos_ < len_; }
@@ -91,14 +91,6 @@ class FileBuffer {
   bool owned_ = false;
   int fd_ = -1;
 };
-
-// Where the buffers meet the run (defined with the run's state): long work between host calls
-// shows the screen now and then and notices a stop; a host that holds the program up is waited
-// for with the screen shown and stops noticed.
-void between_host_calls();
-void wait_for_host(int fd, short events);
-// The screen shown before a host call that may hold the program up.
-void before_held_up_call();
 
 // open(2), tried again when a signal interrupts it (a named pipe waits there for its other end),
 // but a stop asked for meanwhile is thrown.

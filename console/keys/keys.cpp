@@ -233,7 +233,11 @@ void KeyDecoder::take(uint8_t byte, KeySink& sink) {
       } else if (byte == kEsc) {
         state_ = State::escape_twice;
       } else {
-        state_ = State::ground;  // Alt with a key: no PC key, dropped
+        // Escape and a key typed soon after, as a multiplexer sends them, or Alt with the key,
+        // which no terminal tells apart: the key typed is never lost, so both are keys.
+        key(kEsc, sink);
+        state_ = State::ground;
+        take(byte, sink);
       }
       return;
     case State::escape_twice:

@@ -137,7 +137,8 @@ void TerminalPlatform::enter_raw_mode() {
   raw.c_oflag &= ~OPOST;
   raw.c_cflag |= CS8;
   raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);  // ISIG stays: Ctrl-C and Ctrl-Z arrive as signals
-  raw.c_cc[VMIN] = 1;
+  // A read never blocks: a Ctrl-C between the wait and the read discards the keys the wait saw.
+  raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(in_, TCSADRAIN, &raw);  // keys typed ahead stay for the program, as on the PC
   raw_ = true;
@@ -300,10 +301,12 @@ void TerminalPlatform::wait(RunSink& sink, int64_t deadline_us) {
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char bytes[256];
       ssize_t n = ::read(in_, bytes, sizeof bytes);
+      const bool gone = n == 0 ? (fds[0].revents & (POLLHUP | POLLERR)) != 0
+                               : n < 0 && errno != EINTR && errno != EAGAIN;
       if (n > 0) {
         decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)), now_us(), counted);
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        request_termination(SIGHUP);  // the terminal is gone
+      } else if (gone) {
+        request_termination(SIGHUP);
       }
     }
     if (blinking) {
