@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "console/screen/screen.h"
 #include "console/run/settings.h"
+#include "console/screen/screen.h"
 
 namespace con {
+
+// Blinking cells are shown and hidden by turns, this long each, timed by the program itself.
+constexpr int kBlinkHalfPeriodMs = 250;
 
 // The colours a terminal is sent: the 16 standard ones, the 256-colour palette, or 24-bit
 // colour with the exact CGA palette.

@@ -30,7 +30,6 @@ constexpr std::string_view kBell = "\a";
 // Every mode the run changed, as it was: attributes, autowrap, paste brackets, the terminal's own
 // cursor shape, the cursor shown. Fixed bytes, so that a crash handler can write them too.
 constexpr char kRestoreModes[] = "\x1b[0m\x1b[?7h\x1b[?2004l\x1b[0 q\x1b[?25h";
-constexpr int kBlinkHalfPeriodMs = 250;
 // A stopping run waits this long for a terminal that takes no bytes.
 constexpr int kGiveUpMs = 1000;
 
