@@ -75,8 +75,7 @@ TEST(ScreenCast, AGamePlaysBackToItsLastScreenHoweverItEnds) {
     game.send("\x1b[C\x1b[C\x1b[A");  // right twice, and a shot
     ASSERT_TRUE(game.wait_for_text("LÖVEDÉK"));
     way.end(game);
-    const int code = game.wait_exit();
-    if (way.exit_code < 128) EXPECT_EQ(code, way.exit_code);
+    EXPECT_EQ(game.wait_exit(), way.exit_code);
 
     expect_well_formed(cast);
     PtySession played(kPlayer, {}, "", {"cat", cast});
