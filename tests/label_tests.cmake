@@ -1,7 +1,7 @@
 # Included by CTest after a test executable's discovered tests: labels each test by the file it
-# is written in, and runs the audio tests one at a time, since they measure real-time sound.
+# is written in.
 #   package:  tests/package/, the install and the Debian package
-#   audio:    *audio_test.cpp, a real sound server (RUN_SERIAL)
+#   audio:    tests/audio/ and *audio_test.cpp, real sound servers
 #   pty:      *pty_test.cpp and *terminal_test.cpp, and the folders that run every built program
 #             (faults/, command_line/): a program on a pseudo-terminal
 #   unit:     the rest
@@ -29,7 +29,7 @@ if(NOT EXISTS "${labels_file}" OR NOT "${labels_file}" IS_NEWER_THAN "${executab
       string(JSON file GET "${json}" testsuites ${s} testsuite ${t} file)
       if(file MATCHES "/tests/package/")
         set(label package)
-      elseif(file MATCHES "audio_test\\.cpp$")
+      elseif(file MATCHES "/tests/audio/" OR file MATCHES "audio_test\\.cpp$")
         set(label audio)
       elseif(file MATCHES "(pty|terminal)_test\\.cpp$" OR file MATCHES "/tests/(faults|command_line)/")
         set(label pty)
@@ -50,6 +50,3 @@ foreach(label unit pty audio package)
     set_tests_properties(${${label}_tests} PROPERTIES LABELS ${label})
   endif()
 endforeach()
-if(audio_tests)
-  set_tests_properties(${audio_tests} PROPERTIES RUN_SERIAL TRUE)
-endif()

@@ -10,6 +10,9 @@
 
 namespace con {
 
+// Blinking cells are shown and hidden by turns, this long each, timed by the program itself.
+constexpr int kBlinkHalfPeriodMs = 250;
+
 // The colours a terminal is sent: the 16 standard ones, the 256-colour palette, or 24-bit
 // colour with the exact CGA palette.
 enum class ColourDepth { standard16, palette256, truecolor };

@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::string_view kClearScreenHome = "\x1b[2J\x1b[H";
 constexpr std::string_view kBell = "\a";
-constexpr int kBlinkHalfPeriodMs = 250;
 // A stopping run waits this long for a terminal that takes no bytes.
 constexpr int kGiveUpMs = 1000;
 

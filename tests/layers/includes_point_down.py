@@ -3,8 +3,9 @@
 
 console/'s layer folders, in order: a file includes only its own folder and those before it. The
 headers at console/'s top are the programs' and include any layer; nothing in console/ includes
-them. converter/ includes console/; a program includes console/, converter/ and its own folder;
-lpt2pdf/ includes only its own folder, since it links no console library.
+them. The folders some programs share (converter/, drawing/) include console/ and themselves; a
+program includes console/, those and its own folder; lpt2pdf/ includes only its own folder, since
+it links no console library.
 
 Usage: includes_point_down.py SOURCE_ROOT LAYER... -- PROGRAM...
 """
@@ -14,6 +15,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_SUFFIXES = {".h", ".cpp"}
+SHARED_FOLDERS = ("converter", "drawing")  # of more than one program
 STANDALONE_PROGRAMS = {"lpt2pdf"}  # link no console library
 
 
@@ -49,12 +51,14 @@ def problem(source, included, layers, programs):
         if layers.index(there) > layers.index(here):
             return f"{there}/ is above {here}/ in the layers"
         return None
-    if home == "converter":
-        return None if target in ("console", "converter") else "converter/ includes only console/"
+    if home in SHARED_FOLDERS:
+        if target in ("console", home):
+            return None
+        return f"{home}/ includes only console/ and itself"
     if home in STANDALONE_PROGRAMS:
         return None if target == home else f"{home}/ links no console library"
     if home in programs:
-        if target in ("console", "converter", home):
+        if target in ("console", home, *SHARED_FOLDERS):
             return None
         if target in programs:
             return f"one program ({home}/) includes another's ({target}/)"
@@ -67,7 +71,7 @@ def main():
     layers = sys.argv[2:separator]
     programs = sys.argv[separator + 1:]
     faults = []
-    for folder in ["console", "converter", *programs]:
+    for folder in ["console", *SHARED_FOLDERS, *programs]:
         for path in sorted((root / folder).rglob("*")):
             if path.suffix not in SOURCE_SUFFIXES:
                 continue
