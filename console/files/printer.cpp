@@ -107,7 +107,8 @@ bool open_printer_target(TextFile& f, const std::string& setting) {
 }
 
 int printer_device_error(int error) {
-  return error == ENOSPC ? kPrinterOutOfPaper : kPrinterWriteFault;
+  // A file at the host's size limit is as full as one on a full disk.
+  return error == ENOSPC || error == EFBIG ? kPrinterOutOfPaper : kPrinterWriteFault;
 }
 
 bool printer_command_succeeded(TextFile& f) {

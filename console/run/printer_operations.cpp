@@ -32,7 +32,8 @@ void write_char(TextFile& f, uint8_t byte) {
 }
 
 void write_text(TextFile& f, std::string_view text) {
-  for (char ch : text) write_printer_byte(f, static_cast<uint8_t>(ch));
+  if (int error = f.out.put(text.data(), text.size()))
+    run_time_error(printer_device_error(error), kCallWritePrinter);
 }
 
 void write_line(TextFile& f) {
