@@ -87,6 +87,6 @@ void demo() {
 
 }  // namespace
 
-int main() {
-  return con::run_screen_program("console_demo", demo);
+int main(int argc, char** argv) {
+  return con::run_screen_program(argc, argv, "console_demo", "", demo);
 }
