@@ -58,7 +58,7 @@ void demo() {
       write_text("POLLED ");
       write_int(read_key());
     } else if (key == 'p') {
-      TextFile& printer = open_printer();
+      Printer& printer = open_printer();
       write_text(printer, "PRINTED");
       write_line(printer);
     } else if (key == 't') {
