@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "draw/drawing_file.h"
+#include "drawing/drawing_file.h"
 #include "support/fresh_directory.h"
 #include "support/virtual_run.h"
 

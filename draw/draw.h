@@ -8,7 +8,7 @@
 
 #include "console/files.h"
 #include "console/text/cp852.h"
-#include "draw/drawing_file.h"
+#include "drawing/drawing_file.h"
 
 namespace draw {
 

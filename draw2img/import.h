@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "draw/drawing_file.h"
+#include "drawing/drawing_file.h"
 #include "draw2img/images.h"
 
 namespace draw2img {

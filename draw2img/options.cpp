@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "console/base/version_text.h"
+#include "textsuite_version.h"
 
 namespace draw2img {
 namespace {
@@ -189,7 +189,7 @@ std::string more_text() {
 }
 
 std::string version_text() {
-  return con::version_text("draw2img");
+  return textsuite::version_text("draw2img");
 }
 
 }  // namespace draw2img

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "draw/drawing_file.h"
+#include "drawing/drawing_file.h"
 
 namespace draw2img {
 

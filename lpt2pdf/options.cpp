@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/base/version_text.h"
+#include "textsuite_version.h"
 
 namespace lpt2pdf {
 namespace {
@@ -94,7 +94,7 @@ std::string more_text() {
 }
 
 std::string version_text() {
-  return con::version_text("lpt2pdf");
+  return textsuite::version_text("lpt2pdf");
 }
 
 }  // namespace lpt2pdf

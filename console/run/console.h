@@ -5,21 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/keys/key_codes.h"
 #include "console/screen/screen_names.h"
 #include "console/text/cp852.h"
 
 namespace con {
-
-constexpr uint8_t kKeyExtended = 0;  // an extended key: 0, then its scan code
-constexpr uint8_t kKeyBackspace = 8;
-constexpr uint8_t kKeyTab = 9;
-constexpr uint8_t kKeyEnter = 13;
-constexpr uint8_t kKeyEscape = 27;
-constexpr uint8_t kKeySpace = 32;
-constexpr uint8_t kScanUp = 72;
-constexpr uint8_t kScanLeft = 75;
-constexpr uint8_t kScanRight = 77;
-constexpr uint8_t kScanDown = 80;
 
 void clear_screen();
 void goto_xy(int column, int row);

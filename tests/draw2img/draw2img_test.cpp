@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "draw/drawing_file.h"
+#include "drawing/drawing_file.h"
 #include "support/fresh_directory.h"
 #include "support/shell_command.h"
 #include "support/virtual_run.h"
