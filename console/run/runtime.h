@@ -76,12 +76,12 @@ class Runtime : public RunSink, public HostWaits, public FileTable {
   uint32_t seed = 0;
   // How late the last delay woke: the host's clock runs this far ahead of the program's.
   int64_t lateness_us = 0;
-  int pending_io = 0;
+  int pending_io_error = 0;
   bool io_checks = true;
   FileBuffer input;
   FileBuffer output;
   std::string printer_setting;
-  TextFile printer;
+  Printer printer;
   // The last lines read from the plain standard input, so that a name in them reaches the host
   // exactly as it was given.
   RecentLines recent_lines;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "console/run/command_line.h"
 #include "console/run/run_common.h"
 #include "console/run/settings.h"
 #include "console/run/signals.h"
@@ -31,14 +32,17 @@ void flush_run_from_handler() {
 
 }  // namespace
 
-int run_screen_program(const char* name, void (*program)()) {
+int run_screen_program(int argc, const char* const* argv, std::string_view name,
+                       std::string_view help, void (*program)()) {
+  if (auto answered = answer_command_line(argc, argv, name, help)) return *answered;
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "%s: needs a terminal as its standard input and output\n", name);
+    std::fprintf(stderr, "%.*s: needs a terminal as its standard input and output\n",
+                 static_cast<int>(name.size()), name.data());
     return 1;
   }
   const Settings settings = read_settings();
   if (std::string problem = terminal_type_problem(settings.term); !problem.empty()) {
-    std::fprintf(stderr, "%s: %s\n", name, problem.c_str());
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), problem.c_str());
     return 1;
   }
   install_stop_handlers();
@@ -55,7 +59,8 @@ int run_screen_program(const char* name, void (*program)()) {
     if (speaker) speaker->close(terminal.now_us());
   }
   if (speaker && !speaker->problem().empty()) {
-    std::fprintf(stderr, "%s: %s\n", name, speaker->problem().c_str());
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(),
+                 speaker->problem().c_str());
   }
   return exit_with(stop);
 }
