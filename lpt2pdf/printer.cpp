@@ -323,6 +323,8 @@ void Printer::obey_page_control(const Command& command) {
         break;
       case 'F': set_text_length(command.value * env_.vmi); break;
       case 'L': env_.perforation_skip = value != 0; break;
+      case 'U': env_.registration.x = command.value * kDecipoint; break;
+      case 'Z': env_.registration.y = command.value * kDecipoint; break;
       case 'D':
         if (command.value > 0) env_.vmi = kPointsPerInch / command.value;
         break;
@@ -447,18 +449,18 @@ void Printer::strike(char32_t character, double advance) {
   Font font = font_;
   if (font.pitch > 0) font.pitch = advance;
   TextRun* run = page_.marks.empty() ? nullptr : std::get_if<TextRun>(&page_.marks.back());
-  if (run != nullptr && same(run_end_, cursor.x) && run->baseline == cursor.y &&
+  if (run != nullptr && same(run_end_, cursor.x) && run->baseline == sheet_y(cursor.y) &&
       run->font == font) {
     run->text += character;
   } else {
-    page_.marks.push_back(TextRun{env_.format.offset + cursor.x, cursor.y, font, {character}});
+    page_.marks.push_back(TextRun{sheet_x(cursor.x), sheet_y(cursor.y), font, {character}});
   }
   run_end_ = cursor.x + advance;
 }
 
 void Printer::underline(double advance) {
-  const double x = env_.format.offset + env_.cursor.x;
-  const double y = env_.cursor.y + kUnderlineDistance;
+  const double x = sheet_x(env_.cursor.x);
+  const double y = sheet_y(env_.cursor.y + kUnderlineDistance);
   if (underline_ && same(underline_->y, y) && same(underline_->x + underline_->width, x)) {
     underline_->width += advance;
     return;
@@ -588,12 +590,15 @@ void Printer::start_raster(bool at_cursor) {
   end_raster();
   const double left = at_cursor ? env_.cursor.x : 0;
   const double dots_per_point = env_.raster_dpi / kPointsPerInch;
-  int width = static_cast<int>(std::floor((env_.format.width - left) * dots_per_point));
+  // Drawn to the sheet's edge: a PDF has no strip its printer cannot reach.
+  int width = static_cast<int>(
+      std::floor((env_.format.sheet_width - sheet_x(left)) * dots_per_point + kSamePlace));
   if (env_.raster_width > 0) width = std::min(width, env_.raster_width);
-  int rows = static_cast<int>(std::floor((env_.format.length - env_.cursor.y) * dots_per_point));
+  int rows = static_cast<int>(std::floor(
+      (env_.format.sheet_height - sheet_y(env_.cursor.y)) * dots_per_point + kSamePlace));
   if (env_.raster_height > 0) rows = std::min(rows, env_.raster_height);
   width = std::max(width, 0);
-  Raster raster{env_.format.offset + left, env_.cursor.y, env_.raster_dpi, width, 0, {}};
+  Raster raster{sheet_x(left), sheet_y(env_.cursor.y), env_.raster_dpi, width, 0, {}};
   const size_t row_bytes = (static_cast<size_t>(width) + 7) / 8;
   raster_.emplace(RasterImage{std::move(raster), RasterRows(row_bytes), std::max(rows, 0)});
 }
@@ -660,14 +665,23 @@ void Printer::obey_rectangle(const Command& command) {
   }
 }
 
-// At the cursor, and within the logical page.
+// At the cursor, and within the sheet.
 void Printer::fill_rectangle(double black) {
-  const Position& cursor = env_.cursor;
-  const double width = std::min(env_.rectangle_width, env_.format.width - cursor.x);
-  const double height = std::min(env_.rectangle_height, env_.format.length - cursor.y);
+  const double x = sheet_x(env_.cursor.x);
+  const double y = sheet_y(env_.cursor.y);
+  const double width = std::min(env_.rectangle_width, env_.format.sheet_width - x);
+  const double height = std::min(env_.rectangle_height, env_.format.sheet_height - y);
   if (width <= 0 || height <= 0) return;
   end_underline();
-  page_.marks.push_back(Rect{env_.format.offset + cursor.x, cursor.y, width, height, black});
+  page_.marks.push_back(Rect{x, y, width, height, black});
+}
+
+double Printer::sheet_x(double x) const {
+  return env_.format.offset + env_.registration.x + x;
+}
+
+double Printer::sheet_y(double y) const {
+  return env_.registration.y + y;
 }
 
 // ---- pages

@@ -38,6 +38,7 @@ class Printer {
     PaperSize paper;
     Orientation orientation = Orientation::kPortrait;
     PageFormat format;
+    Position registration;  // how far the whole page is moved on the sheet
     int copies = 1;
     FontSelection fonts[2];  // primary and secondary
     int font = 0;            // the one in use
@@ -121,6 +122,9 @@ class Printer {
   void end_raster();
   void fill_rectangle(double black);
 
+  // Where a position on the logical page lies on the sheet.
+  double sheet_x(double x) const;
+  double sheet_y(double y) const;
   bool marked() const;
   void eject_page();
   void eject_if_marked();

@@ -363,8 +363,8 @@ TEST(PrinterPages, RectanglesInBlackGrayAndWhite) {
   EXPECT_NEAR(rects[1].height, 36, 1e-9);
   EXPECT_NEAR(rects[1].black, 0.15, 1e-9);
   EXPECT_EQ(rects[2].black, 0);  // white
-  // Clipped at the logical page's right edge: 2300 dots in, 100 dots left.
-  EXPECT_NEAR(rects[3].width, 24, 1e-9);
+  // Clipped at the sheet's right edge: 18 points and 2300 dots in, 42 points left.
+  EXPECT_NEAR(rects[3].width, 42, 1e-9);
 }
 
 TEST(PrinterPages, HpGl2AndDownloadsAreSkippedWhole) {
