@@ -37,12 +37,12 @@ EscapeSequence::Step EscapeSequence::take(uint8_t byte) {
       if (byte == kEscape) return Step::kTaken;  // a new command starts here
       if (two_character_command(byte)) {
         state_ = State::kIdle;
-        command_ = Command{.parameter = static_cast<char>(byte)};
+        command_ = PrinterCommand{.parameter = static_cast<char>(byte)};
         return Step::kCommand;
       }
       if (parameterised_character(byte)) {
         state_ = State::kGroup;
-        command_ = Command{.parameterised = static_cast<char>(byte)};
+        command_ = PrinterCommand{.parameterised = static_cast<char>(byte)};
         start_value();
         return Step::kTaken;
       }

@@ -13,7 +13,7 @@ constexpr uint8_t kEscape = 27;
 // ESC, a parameterised character from '!' to '/', an optional group character from '`' to '~',
 // then values (sign, digits, point) each ended by a parameter character, lower case while more
 // follow and upper case at the end. Each parameter is a command of its own.
-struct Command {
+struct PrinterCommand {
   char parameterised = 0;  // 0 for a two-character command
   char group = 0;          // 0 when there is none
   char parameter = 0;      // in upper case
@@ -39,7 +39,7 @@ class EscapeSequence {
   bool active() const { return state_ != State::kIdle; }
   void start() { state_ = State::kAfterEscape; }
   Step take(uint8_t byte);
-  const Command& command() const { return command_; }
+  const PrinterCommand& command() const { return command_; }
   // Said on a command: the next `length` bytes are its data, not commands. They come whole
   // from data() when `kept`, else they are only skipped.
   void expect_data(int length, bool kept);
@@ -54,7 +54,7 @@ class EscapeSequence {
   Step take_data(uint8_t byte);
 
   State state_ = State::kIdle;
-  Command command_;
+  PrinterCommand command_;
   bool continues_ = false;    // the last parameter was lower case: more follow
   bool value_ended_ = false;  // the next byte starts the next parameter
   bool in_fraction_ = false;

@@ -64,7 +64,7 @@ std::optional<std::string_view> after_word(std::string_view text, std::string_vi
 
 void obey_setting(std::string_view name, std::string_view value, JobSettings& settings) {
   if (name == "PAPER") {
-    if (std::optional<PaperSize> paper = paper_named(value)) settings.paper = paper;
+    if (std::optional<PaperSize> paper = printer_paper_named(value)) settings.paper = paper;
   } else if (name == "ORIENTATION") {
     if (value == "PORTRAIT") settings.orientation = Orientation::kPortrait;
     if (value == "LANDSCAPE") settings.orientation = Orientation::kLandscape;

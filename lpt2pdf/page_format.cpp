@@ -68,7 +68,7 @@ std::optional<PaperSize> paper_coded(int code) {
   return std::nullopt;
 }
 
-std::optional<PaperSize> paper_named(std::string_view name) {
+std::optional<PaperSize> printer_paper_named(std::string_view name) {
   for (const KnownPaper& paper : kPapers) {
     if (paper.name == name) return paper.size;
   }

@@ -32,7 +32,7 @@ PageFormat page_format(const PaperSize& paper, Orientation orientation);
 // The paper a page size command's code selects: 2 Letter, 26 A4, ...
 std::optional<PaperSize> paper_coded(int code);
 // The paper a job language names: LETTER, A4, COM10, ...
-std::optional<PaperSize> paper_named(std::string_view name);
+std::optional<PaperSize> printer_paper_named(std::string_view name);
 // The paper whose length, in this orientation, is `length` points.
 std::optional<PaperSize> paper_of_length(double length, Orientation orientation);
 // A sheet of this size: the printer's own paper of that size, or one laid out as the printer

@@ -59,7 +59,7 @@ int whole(double value) {
 
 // The new place a positioning command gives: by its value from `origin`, or with a sign from
 // where the cursor stands.
-double moved(double current, const Command& command, double unit, double origin) {
+double moved(double current, const PrinterCommand& command, double unit, double origin) {
   return command.relative ? current + command.value * unit : origin + command.value * unit;
 }
 
@@ -181,7 +181,7 @@ void Printer::take_control(uint8_t byte) {
   }
 }
 
-void Printer::take_data(const Command& command, std::span<const uint8_t> data) {
+void Printer::take_data(const PrinterCommand& command, std::span<const uint8_t> data) {
   if (command.is('*', 'b', 'W') || command.is('*', 'b', 'V')) return raster_row(data);
   if (command.is('&', 'p', 'X')) {  // transparent print data: codes printed, never obeyed
     for (uint8_t code : data) {
@@ -201,7 +201,7 @@ void Printer::reset() {
 
 // ---- commands
 
-void Printer::obey(const Command& command) {
+void Printer::obey(const PrinterCommand& command) {
   if (mode_ != Mode::kPcl) return obey_outside_pcl(command);
   const bool raster_command =
       command.parameterised == '*' &&
@@ -250,7 +250,7 @@ void Printer::obey(const Command& command) {
 }
 
 // Vector graphics and macro definitions end only with their own commands, or with the job.
-void Printer::obey_outside_pcl(const Command& command) {
+void Printer::obey_outside_pcl(const PrinterCommand& command) {
   const bool universal_exit = command.is('%', 0, 'X') && whole(command.value) == kUniversalExit;
   if (universal_exit || (mode_ == Mode::kPlotter && command.is(0, 0, 'E'))) {
     mode_ = Mode::kPcl;
@@ -265,11 +265,11 @@ void Printer::obey_outside_pcl(const Command& command) {
   }
 }
 
-void Printer::skip_data(const Command& command) {
+void Printer::skip_data(const PrinterCommand& command) {
   if (command.parameter == kDataParameter) escape_.expect_data(whole(command.value), false);
 }
 
-void Printer::obey_two_character(const Command& command) {
+void Printer::obey_two_character(const PrinterCommand& command) {
   switch (command.parameter) {
     case 'E': reset(); break;
     case '9':  // margins cleared
@@ -281,7 +281,7 @@ void Printer::obey_two_character(const Command& command) {
   }
 }
 
-void Printer::obey_page_control(const Command& command) {
+void Printer::obey_page_control(const PrinterCommand& command) {
   const int value = whole(command.value);
   const auto new_layout = [&] {
     eject_if_marked();
@@ -358,7 +358,7 @@ void Printer::obey_page_control(const Command& command) {
   }
 }
 
-void Printer::obey_position(const Command& command) {
+void Printer::obey_position(const PrinterCommand& command) {
   Position& cursor = env_.cursor;
   const double dot = kPointsPerInch / env_.units_per_inch;
   if (command.is('&', 'a', 'C')) return set_x(moved(cursor.x, command, env_.hmi, 0));
@@ -384,7 +384,7 @@ void Printer::obey_position(const Command& command) {
   }
 }
 
-void Printer::obey_font(const Command& command, int font) {
+void Printer::obey_font(const PrinterCommand& command, int font) {
   FontSelection& selection = env_.fonts[font];
   const int value = whole(command.value);
   switch (command.parameter) {
@@ -403,7 +403,7 @@ void Printer::obey_font(const Command& command, int font) {
   if (font == env_.font) font_changed();
 }
 
-void Printer::obey_symbol_set(const Command& command, int font) {
+void Printer::obey_symbol_set(const PrinterCommand& command, int font) {
   if (command.parameter == '@') {  // the default font
     const SymbolSet set = env_.fonts[font].symbol_set;
     env_.fonts[font] = FontSelection{.symbol_set = set};
@@ -453,7 +453,8 @@ void Printer::strike(char32_t character, double advance) {
       run->font == font) {
     run->text += character;
   } else {
-    page_.marks.push_back(TextRun{sheet_x(cursor.x), sheet_y(cursor.y), font, {character}});
+    page_.marks.emplace_back(std::in_place_type<TextRun>, sheet_x(cursor.x), sheet_y(cursor.y),
+                             font, std::u32string(1, character));
   }
   run_end_ = cursor.x + advance;
 }
@@ -471,7 +472,7 @@ void Printer::underline(double advance) {
 
 void Printer::end_underline() {
   if (!underline_) return;
-  page_.marks.push_back(*underline_);
+  page_.marks.emplace_back(std::in_place_type<Rect>, *underline_);
   underline_.reset();
 }
 
@@ -550,7 +551,7 @@ void Printer::set_text_length(double length) {
 
 // ---- graphics
 
-void Printer::obey_raster(const Command& command) {
+void Printer::obey_raster(const PrinterCommand& command) {
   const int value = whole(command.value);
   if (command.is('*', 't', 'R')) {
     constexpr int kResolutions[] = {75, 100, 150, 200, 300, 600};
@@ -639,12 +640,12 @@ void Printer::add_raster_rows(std::span<const uint8_t> row, int times) {
 void Printer::end_raster() {
   if (!raster_) return;
   if (raster_->raster.height > 0 && raster_->raster.width > 0) {
-    page_.marks.push_back(std::move(raster_->raster));
+    page_.marks.emplace_back(std::in_place_type<Raster>, std::move(raster_->raster));
   }
   raster_.reset();
 }
 
-void Printer::obey_rectangle(const Command& command) {
+void Printer::obey_rectangle(const PrinterCommand& command) {
   const double dot = kPointsPerInch / env_.units_per_inch;
   switch (command.parameter) {
     case 'A': env_.rectangle_width = std::max(0.0, command.value * dot); break;
@@ -673,7 +674,7 @@ void Printer::fill_rectangle(double black) {
   const double height = std::min(env_.rectangle_height, env_.format.sheet_height - y);
   if (width <= 0 || height <= 0) return;
   end_underline();
-  page_.marks.push_back(Rect{x, y, width, height, black});
+  page_.marks.emplace_back(std::in_place_type<Rect>, x, y, width, height, black);
 }
 
 double Printer::sheet_x(double x) const {

@@ -83,20 +83,20 @@ class Printer {
   void take(uint8_t byte);
   void take_pcl(uint8_t byte);
   void take_control(uint8_t byte);
-  void take_data(const Command& command, std::span<const uint8_t> data);
+  void take_data(const PrinterCommand& command, std::span<const uint8_t> data);
   void start_job();
   void reset();
 
-  void obey(const Command& command);
-  void obey_outside_pcl(const Command& command);
-  void obey_two_character(const Command& command);
-  void obey_page_control(const Command& command);
-  void obey_position(const Command& command);
-  void obey_font(const Command& command, int font);
-  void obey_symbol_set(const Command& command, int font);
-  void obey_raster(const Command& command);
-  void obey_rectangle(const Command& command);
-  void skip_data(const Command& command);
+  void obey(const PrinterCommand& command);
+  void obey_outside_pcl(const PrinterCommand& command);
+  void obey_two_character(const PrinterCommand& command);
+  void obey_page_control(const PrinterCommand& command);
+  void obey_position(const PrinterCommand& command);
+  void obey_font(const PrinterCommand& command, int font);
+  void obey_symbol_set(const PrinterCommand& command, int font);
+  void obey_raster(const PrinterCommand& command);
+  void obey_rectangle(const PrinterCommand& command);
+  void skip_data(const PrinterCommand& command);
 
   void print(uint8_t code);
   void strike(char32_t character, double advance);

@@ -1,7 +1,8 @@
 // The stream runner: a program of the plain standard streams, from start to exit.
+#include "console/run/run_stream.h"
+
 #include <unistd.h>
 
-#include "console/run.h"
 #include "console/run/run_common.h"
 #include "console/run/settings.h"
 #include "console/run/signals.h"

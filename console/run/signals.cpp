@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-#include "console/run/stop.h"
+#include "console/base/stop_flags.h"
 
 namespace con {
 namespace {

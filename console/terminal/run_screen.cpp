@@ -1,15 +1,17 @@
 // The screen runner: a screen program on the terminal, its speaker beside it, from start to exit.
+#include "console/terminal/run_screen.h"
+
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 
-#include "console/sound/audio_device.h"
-#include "console/sound/recorder.h"
-#include "console/run.h"
 #include "console/run/run_common.h"
 #include "console/run/settings.h"
 #include "console/run/signals.h"
+#include "console/sound/audio_device.h"
+#include "console/sound/recorder.h"
+#include "console/terminal/colour_depth.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminfo.h"
 
@@ -20,6 +22,11 @@ namespace {
 std::unique_ptr<Speaker> open_speaker(const Settings& settings, int64_t start_us) {
   if (!settings.speaker_wav.empty()) return WavRecorder::create(settings.speaker_wav, start_us);
   return open_audio_device(start_us);
+}
+
+// After a crash the files and the recording keep what the run gave them.
+void flush_run_from_handler() {
+  if (Runtime* rt = current_runtime()) rt->emergency_flush();
 }
 
 }  // namespace
@@ -36,6 +43,7 @@ int run_screen_program(const char* name, void (*program)()) {
   }
   install_stop_handlers();
   install_terminal_handlers();
+  set_crash_flush(flush_run_from_handler);
   TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings));
   std::unique_ptr<Speaker> speaker = open_speaker(settings, terminal.now_us());
   ProgramStop stop;

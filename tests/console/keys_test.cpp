@@ -87,14 +87,15 @@ TEST(KeyDecoder, Table) {
       {"OSC to ST dropped", "\x1b]11;rgb:0/0/0\x1b\\x", {'x'}},
       {"DCS dropped", "\x1bP1$r0m\x1b\\x", {'x'}},
       {"a string cut short by a key", "\x1b]11;rg\x1b[Ax", {0, 72, 'x'}},
-      {"Alt with a letter dropped", "\x1bxy", {'y'}},
+      {"escape and a key in one read are both keys",
+       "\x1bxy\x1b\x1bő\x1b\r",
+       {27, 'x', 'y', 27, 27, 139, 27, 13}},
       {"lone escape after the wait", "\x1b", {27}},
       {"two escapes", "\x1b\x1b", {27, 27}},
       {"three escapes", "\x1b\x1b\x1b", {27, 27, 27}},
       {"rxvt Alt with arrows and PgUp",
        "\x1b\x1b[A\x1b\x1bOD\x1b\x1b[5~",
        {0, 152, 0, 155, 0, 153}},
-      {"escape, then Alt with a letter", "\x1b\x1bxy", {27, 'y'}},
   };
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "console/base/io_error.h"
 #include "console/console.h"
 #include "support/fresh_directory.h"
 #include "support/pty_session.h"
@@ -74,6 +75,27 @@ TEST(Terminal, CtrlCWritesCaretCAndEndsWith255) {
   EXPECT_TRUE(demo.modes_restored());
 }
 
+// The settings that preload the fault shim into a program, with its call and count.
+std::vector<std::string> shim_settings(const std::string& call, int at) {
+  std::vector<std::string> settings = {"LD_PRELOAD=" TEXTSUITE_TEST_BIN_DIR "/libfault_shim.so",
+                                       "FAULT_CALL=" + call, "FAULT_AT=" + std::to_string(at)};
+#ifdef __SANITIZE_ADDRESS__
+  settings.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+#endif
+  return settings;
+}
+
+// A Ctrl-C that lands after the wait saw a key and before the key is read: the terminal has
+// discarded the key, and no other comes.
+TEST(Terminal, ACtrlCJustBeforeTheReadEndsTheRun) {
+  PtySession demo(kDemo, shim_settings("break_before_read", 1));
+  ASSERT_TRUE(demo.wait_for_text("DEMO"));
+  demo.send("x");
+  EXPECT_EQ(demo.wait_exit(), 255) << demo.screen_text();
+  EXPECT_NE(demo.screen_text().find("^C"), std::string::npos);
+  EXPECT_TRUE(demo.modes_restored());
+}
+
 TEST(Terminal, RunTimeErrorIsShownOnTheScreen) {
   PtySession demo(kDemo);
   ASSERT_TRUE(demo.wait_for_text("DEMO"));
@@ -114,7 +136,7 @@ TEST(Terminal, PrinterBytesReachTheirTargetBeforeTheNextKeyWait) {
 }
 
 // A printer file that reaches the size limit is a write that fails, not the program's death.
-TEST(Terminal, AFileAtTheSizeLimitIsAWriteFault) {
+TEST(Terminal, APrinterFileAtTheSizeLimitIsOutOfPaperAsAFullOne) {
   con::testing::FreshDirectory dir;
   rlimit before;
   getrlimit(RLIMIT_FSIZE, &before);
@@ -125,7 +147,7 @@ TEST(Terminal, AFileAtTheSizeLimitIsAWriteFault) {
   setrlimit(RLIMIT_FSIZE, &before);
   ASSERT_TRUE(demo.wait_for_text("DEMO"));
   demo.send("p");
-  EXPECT_EQ(demo.wait_exit(), 160);
+  EXPECT_EQ(demo.wait_exit(), con::kPrinterOutOfPaper);
   EXPECT_TRUE(demo.modes_restored());
 }
 
@@ -422,6 +444,27 @@ TEST(Terminal, InsideTmuxTheExactPaletteStays) {
   EXPECT_NE(pane.find("38;2;255;255;85"), std::string::npos) << "yellow: " << pane;
   EXPECT_NE(pane.find("48;2;0;0;170"), std::string::npos) << "blue: " << pane;
   EXPECT_NE(pane.find("DEMO ÁÉŐŰ"), std::string::npos);
+  session.send("q");
+  EXPECT_EQ(session.wait_exit(10000), 0);
+  testing::run_command(tmux + " kill-server");
+}
+
+// tmux holds an ESC for its escape-time (500 ms by default) and sends it with the key typed
+// after it as one: the line keeps that key, ESC having cleared what came before.
+TEST(Terminal, InsideTmuxEscapeAndTheNextKeyAreBothTaken) {
+  if (!installed("tmux")) GTEST_SKIP() << "tmux is not installed: tools/setup test";
+  testing::FreshDirectory fresh;
+  const std::string tmux = "tmux -S " + fresh.path() + "/socket";
+  testing::write_file(fresh.path() + "/tmux.conf", "set -g status off\n");
+  PtySession session(start_script(
+      fresh.path(), "exec " + tmux + " -u -f " + fresh.path() + "/tmux.conf new-session " + kDemo));
+  ASSERT_TRUE(session.wait_for_text("DEMO ÁÉŐŰ", 10000)) << session.screen_text();
+  session.send("labc");
+  ASSERT_TRUE(session.wait_until([&] { return session.row_text(10).rfind("abc", 0) == 0; }));
+  session.send("\x1b");
+  session.send("xyz\r");
+  EXPECT_TRUE(session.wait_until([&] { return session.row_text(11).rfind("xyz ", 0) == 0; }))
+      << session.screen_text();
   session.send("q");
   EXPECT_EQ(session.wait_exit(10000), 0);
   testing::run_command(tmux + " kill-server");

@@ -52,6 +52,22 @@ off_t size_of(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
 }
 
+// A multiplexer sends ESC and the key typed soon after it in one piece: ESC clears the name
+// typed so far and the key is the first of the new one.
+TEST(DrawTerminal, EscapeAndAKeyInOneWriteAreBothTakenAtTheNamePrompt) {
+  con::testing::FreshDirectory fresh;
+  PtySession draw(TEXTSUITE_BIN_DIR "/draw", {}, fresh.path());
+  ASSERT_TRUE(
+      converse(draw, {{"RAJZOLÓ PROGRAM", "x\r"}, {"6: FILM", "1"}, {kWritePrompt, "abc"}}));
+  ASSERT_TRUE(draw.wait_for_text("abc"));
+  draw.send("\x1bxyz\r");
+  EXPECT_TRUE(draw.wait_until([&] { return size_of(fresh.path() + "/xyz") == kCanvasCells; }))
+      << draw.screen_text();
+  draw.send("\x1b");
+  EXPECT_EQ(draw.wait_exit(), 0);
+  EXPECT_FALSE(std::filesystem::exists(fresh.path() + "/abcyz"));
+}
+
 // Keys sent while the program is stopped all wait for it at once when it goes on.
 void send_while_stopped(PtySession& session, std::string_view bytes) {
   session.signal(SIGSTOP);

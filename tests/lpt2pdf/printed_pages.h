@@ -37,7 +37,8 @@ struct Printed {
   std::vector<std::string> texts(size_t index = 0) const;
 };
 
-Printed print_bytes(std::string_view bytes, const PaperSize& paper = *paper_named("LETTER"));
+Printed print_bytes(std::string_view bytes,
+                    const PaperSize& paper = *printer_paper_named("LETTER"));
 
 std::string utf8(const std::u32string& text);
 

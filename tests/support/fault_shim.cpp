@@ -1,15 +1,19 @@
 // Preloaded into a program, makes its N-th host call of one kind fail, for the fault sweeps.
 // FAULT_CALL is write, open or close; FAULT_AT is N (counted from 1); only calls on files
 // inside FAULT_DIR count (the program's own files, its printer file), not the terminal, the
-// sound or the system's files. When the fault has been injected, FAULT_REPORT gets "fired";
-// at the program's end it gets "writes N", the count of the writes that counted.
+// sound or the system's files. Two kinds concern the standard input: "read" fails its N-th read
+// with EIO, and "break_before_read" has a Ctrl-C land just before its N-th read, the terminal's
+// keys discarded as the terminal discards them then. When the fault has been injected, FAULT_REPORT
+// gets "fired"; at the program's end it gets "writes N", the count of the writes that counted.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +24,7 @@ namespace {
 using WriteCall = ssize_t (*)(int, const void*, size_t);
 using OpenCall = int (*)(const char*, int, ...);
 using CloseCall = int (*)(int);
+using ReadCall = ssize_t (*)(int, void*, size_t);
 
 struct Fault {
   std::string call;
@@ -100,6 +105,18 @@ int open_with(const char* path, int flags, mode_t mode) {
 }  // namespace
 
 extern "C" {
+
+ssize_t read(int fd, void* bytes, size_t count) {
+  if (fd == STDIN_FILENO && fails_now("read")) {
+    errno = EIO;
+    return -1;
+  }
+  if (fd == STDIN_FILENO && fails_now("break_before_read")) {
+    tcflush(fd, TCIFLUSH);
+    raise(SIGINT);
+  }
+  return real<ReadCall>("read")(fd, bytes, count);
+}
 
 ssize_t write(int fd, const void* bytes, size_t count) {
   if (is_counted_fd(fd)) {

@@ -1,4 +1,4 @@
-#include "console/command_line.h"
+#include "console/run/command_line.h"
 
 #include <cerrno>
 #include <cstdio>

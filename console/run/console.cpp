@@ -1,4 +1,4 @@
-#include "console/console.h"
+#include "console/run/console.h"
 
 #include <time.h>
 
