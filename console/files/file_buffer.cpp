@@ -33,7 +33,7 @@ int open_host(const char* path, int flags, unsigned mode) {
   for (;;) {
     int fd = ::open(path, flags, static_cast<mode_t>(mode));
     if (fd >= 0 || errno != EINTR) return fd;
-    check_break();
+    between_host_calls();
   }
 }
 
@@ -66,7 +66,7 @@ int FileBuffer::fill() {
       return 0;
     }
     if (errno != EINTR) return errno;
-    check_break();
+    between_host_calls();
   }
 }
 
@@ -130,7 +130,7 @@ int FileBuffer::write_pending(bool may_wait) {
         sent_ = pending_ = 0;  // the bytes are lost to the host; do not report them twice
         return error;
       }
-      if (may_wait) check_break();
+      if (may_wait) between_host_calls();
       continue;
     }
     sent_ += static_cast<size_t>(n);

@@ -27,6 +27,7 @@ void between_host_calls() {
   Runtime* rt = current_runtime();
   if (!rt) return;
   rt->present_during_work();
+  if (rt->platform) rt->platform->answer_signals(*rt);
   check_break();
 }
 
