@@ -2,8 +2,8 @@
 // header a program includes for them.
 #pragma once
 
-#include "console/files/byte_file.h"
 #include "console/base/io_error.h"
+#include "console/run/byte_file_operations.h"
 #include "console/run/line_input.h"
-#include "console/files/printer.h"
+#include "console/run/printer_operations.h"
 #include "console/run/stop.h"

@@ -26,9 +26,8 @@ bool blank(char32_t character) {
 
 }  // namespace
 
-Printer::Printer(int text_lines, PageSink& sink) : sink_(sink) {
-  page_.lines.resize(static_cast<size_t>(text_lines));
-}
+Printer::Printer(const Paper& paper, PageSink& sink)
+    : paper_(paper), sink_(sink), lines_(static_cast<size_t>(paper.text_lines())) {}
 
 void Printer::take(std::span<const uint8_t> bytes) {
   for (uint8_t byte : bytes) take(byte);
@@ -58,7 +57,7 @@ void Printer::print(char32_t character) {
 }
 
 void Printer::strike(char32_t character) {
-  std::vector<std::u32string>& layers = page_.lines[static_cast<size_t>(line_)].layers;
+  std::vector<std::u32string>& layers = lines_[static_cast<size_t>(line_)].layers;
   auto free_layer = std::find_if(layers.begin(), layers.end(), [&](const std::u32string& layer) {
     return layer[static_cast<size_t>(column_)] == kBlank;
   });
@@ -76,13 +75,22 @@ void Printer::move_right(int columns) {
 
 // The column is kept; past the last line of the text area the sheet comes out.
 void Printer::line_feed() {
-  if (++line_ == static_cast<int>(page_.lines.size())) eject_page();
+  if (++line_ == static_cast<int>(lines_.size())) eject_page();
 }
 
 // A form feed ejects the sheet even when nothing is struck on it, as the printer does.
+// Each layer of a line is one run of text in the printer's font, blanks and all.
 void Printer::eject_page() {
-  sink_.print_page(page_);
-  for (Page::Line& line : page_.lines) line.layers.clear();
+  Page page{paper_.width, paper_.height, 1, {}};
+  for (size_t line = 0; line < lines_.size(); ++line) {
+    for (std::u32string& layer : lines_[line].layers) {
+      layer.erase(layer.find_last_not_of(kBlank) + 1);
+      page.marks.push_back(TextRun{Paper::left(0), Paper::baseline(static_cast<int>(line)), Font{},
+                                   std::move(layer)});
+    }
+    lines_[line].layers.clear();
+  }
+  sink_.print_page(page);
   line_ = 0;
   struck_ = false;
 }

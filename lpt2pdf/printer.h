@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "lpt2pdf/escape_sequence.h"
+#include "lpt2pdf/page.h"
+#include "lpt2pdf/paper.h"
 
 namespace lpt2pdf {
 
@@ -15,29 +17,20 @@ constexpr int kColumns = 80;
 constexpr int kTabStop = 8;
 constexpr char32_t kBlank = U' ';
 
-// One sheet: for each line of the text area the characters struck on it, by column. The first
-// character struck in a cell is in the line's first layer, one struck over it in the next.
-struct Page {
-  struct Line {
-    std::vector<std::u32string> layers;  // each kColumns long, kBlank where nothing is struck
-  };
-  std::vector<Line> lines;
-};
-
-class PageSink {
- public:
-  virtual ~PageSink() = default;
-  virtual void print_page(const Page& page) = 0;
-};
-
 class Printer {
  public:
-  Printer(int text_lines, PageSink& sink);
+  Printer(const Paper& paper, PageSink& sink);
   void take(std::span<const uint8_t> bytes);
   // The sheet in progress comes out if anything is struck on it.
   void end_of_input();
 
  private:
+  // For each line of the text area the characters struck on it, by column. The first
+  // character struck in a cell is in the line's first layer, one struck over it in the next.
+  struct Line {
+    std::vector<std::u32string> layers;  // each kColumns long, kBlank where nothing is struck
+  };
+
   void take(uint8_t byte);
   void take_control(uint8_t byte);
   void print(char32_t character);
@@ -46,8 +39,9 @@ class Printer {
   void line_feed();
   void eject_page();
 
+  Paper paper_;
   PageSink& sink_;
-  Page page_;
+  std::vector<Line> lines_;
   EscapeSequence escape_;
   int line_ = 0;    // 0 at the top of the text area
   int column_ = 0;  // 0 at the left margin; kColumns at the right margin, where text is clipped

@@ -6,31 +6,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
-#include "console/console.h"
 #include "console/base/io_error.h"
-#include "console/run/line_input.h"
-#include "console/run/runtime.h"
-#include "console/run/stop.h"
+#include "console/files/host_waits.h"
 
 namespace con {
 namespace {
 
-// The keyboard as a file ends where the user types Ctrl-D, as a terminal's input does.
-constexpr uint8_t kEndOfInputKey = 4;
-
-bool console_input_ended() {
-  return peek_key() == kEndOfInputKey;
-}
-
-void io_failure(int code, uint16_t call) {
-  Runtime& rt = runtime();
-  if (!rt.io_checks) {
-    if (rt.pending_io == 0) rt.pending_io = code;
-    return;
-  }
-  run_time_error(code, call);
-}
+constexpr size_t kScanPiece = size_t{1} << 16;
 
 bool parent_exists(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -50,17 +34,6 @@ int open_error(int error, const std::string& path, bool creating) {
     case ENFILE: return kTooManyOpenFiles;
     default: return kAccessDenied;  // a directory too: opened for writing, it gives EISDIR
   }
-}
-
-void register_open(ByteFile& f) {
-  runtime().open_files.push_back(&f);
-}
-
-void unregister(ByteFile& f) {
-  Runtime* rt = current_runtime();
-  if (!rt) return;  // the run is over
-  auto& files = rt->open_files;
-  files.erase(std::remove(files.begin(), files.end(), &f), files.end());
 }
 
 // Writing is refused for this file, though reading may still be allowed.
@@ -85,122 +58,62 @@ int open_existing(const std::string& path, bool& read_only) {
   return open_host(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
-bool open_host_file(ByteFile& f, bool creating) {
-  const std::string& path = f.host_name;
-  int fd = creating ? open_host(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
-                    : open_existing(path, f.read_only);
-  if (fd < 0) {
-    io_failure(open_error(errno, path, creating), creating ? kCallRewrite : kCallReset);
-    return false;
-  }
-  f.own.attach(fd, true);
-  if (creating) f.own.start_writing();  // a new file stands at its end
-  f.io = &f.own;
-  return true;
-}
-
-void open_file(ByteFile& f, bool creating) {
-  if (!f.assigned) return io_failure(kFileNotAssigned, creating ? kCallRewrite : kCallReset);
-  if (f.open) close_file(f);
-  f.read_only = false;
-  if (f.name.empty()) {
-    Runtime& rt = runtime();
-    f.standard = true;
-    f.console = rt.has_screen();
-    f.io = f.console ? nullptr : creating ? &rt.output : &rt.input;
-  } else {
-    f.console = false;
-    f.standard = false;
-    if (!open_host_file(f, creating)) return;
-  }
-  f.open = true;
-  register_open(f);
-}
-
 }  // namespace
 
 ByteFile::~ByteFile() {
   if (!open) return;
-  // A file left open at a stop: its last bytes are written now, and a failure is kept for the
-  // end of the run, which reports it.
-  Runtime* rt = current_runtime();
-  const int error = io ? io->flush_bytes(rt && !rt->user_stop) : 0;
-  if (rt && error == EINTR) rt->user_stop = true;
-  if (rt && error != 0 && error != EINTR) rt->lost_write = true;
-  unregister(*this);
-}
-
-void assign_file(ByteFile& f, std::string_view name) {
-  if (f.open) close_file(f);
-  f.name = std::string(name);
-  f.host_name = host_spelling(name);
-  f.assigned = true;
-}
-
-void reset_file(ByteFile& f) {
-  open_file(f, false);
-}
-void rewrite_file(ByteFile& f) {
-  open_file(f, true);
-}
-
-namespace detail {
-
-uint8_t read_byte_unbuffered(ByteFile& f) {
-  if (!f.open) {
-    io_failure(kFileNotOpen, kCallReadByte);
-    return 0;
-  }
-  if (f.console) {
-    if (console_input_ended()) io_failure(kDiskRead, kCallReadByte);
-    return read_key();
-  }
-  uint8_t byte = 0;
-  if (f.io->get(byte) != 0) io_failure(kDiskRead, kCallReadByte);
-  return byte;
-}
-
-bool eof_unbuffered(ByteFile& f) {
-  if (!f.open) {
-    io_failure(kFileNotOpen, kCallEof);
-    return true;
-  }
-  if (f.console) return console_input_ended();
-  int error;
-  bool at_end = f.io->at_end(error);
-  if (error != 0) io_failure(kDiskRead, kCallEof);
-  return at_end;
-}
-
-void write_byte_unbuffered(ByteFile& f, uint8_t byte) {
-  if (!f.open) return io_failure(kFileNotOpen, kCallWriteByte);
-  if (f.console) return write_char(byte);
-  if (f.read_only) return io_failure(kAccessDenied, kCallWriteByte);
-  if (int error = f.io->put(byte)) {
-    io_failure(error == EBADF ? kAccessDenied : kDiskWrite, kCallWriteByte);
+  if (table) {
+    table->left_open(*this);
+  } else if (io) {
+    io->flush_bytes(false);  // the run is over
   }
 }
 
-}  // namespace detail
-
-void close_file(ByteFile& f) {
-  if (!f.open) return io_failure(kFileNotOpen, kCallClose);
-  int error = f.console ? 0 : f.standard ? f.io->flush() : f.own.close();
-  f.open = false;
-  f.io = nullptr;
-  unregister(f);
-  if (error != 0) io_failure(kDiskWrite, kCallClose);
+int open_host_file(ByteFile& f, bool creating) {
+  const std::string& path = f.host_name;
+  int fd = creating ? open_host(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                    : open_existing(path, f.read_only);
+  if (fd < 0) return open_error(errno, path, creating);
+  f.own.attach(fd, true);
+  if (creating) f.own.start_writing();  // a new file stands at its end
+  f.io = &f.own;
+  return 0;
 }
 
-void set_io_checks(bool on) {
-  runtime().io_checks = on;
+bool scan_file(const ByteFile& f, const std::function<bool(std::span<const uint8_t>)>& take) {
+  if (!f.open || f.standard || f.io != &f.own) return false;
+  const int fd = f.own.fd();
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::vector<uint8_t> piece(kScanPiece);
+  off_t offset = 0;
+  for (;;) {
+    // A long file shows the screen meanwhile and notices a stop.
+    if (HostWaits* waits = host_waits()) waits->between_host_calls();
+    const ssize_t n = ::pread(fd, piece.data(), piece.size(), offset);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno != EINTR) return false;
+      if (HostWaits* waits = host_waits()) waits->host_call_interrupted();
+      continue;
+    }
+    if (!take(std::span<const uint8_t>(piece.data(), static_cast<size_t>(n)))) return true;
+    offset += n;
+  }
 }
 
-int io_result() {
-  Runtime& rt = runtime();
-  int code = rt.pending_io;
-  rt.pending_io = 0;
-  return code;
+void FileTable::add_open_file(ByteFile& f) {
+  files_.push_back(&f);
+  f.table = this;
+}
+
+void FileTable::remove_open_file(ByteFile& f) {
+  files_.erase(std::remove(files_.begin(), files_.end(), &f), files_.end());
+  f.table = nullptr;
+}
+
+FileTable::~FileTable() {
+  for (ByteFile* f : files_) f->table = nullptr;
 }
 
 }  // namespace con

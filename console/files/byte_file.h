@@ -1,13 +1,18 @@
-// Byte files: host files of one-byte records, or the standard streams for an empty name.
+// Byte files on the host: a file of one-byte records with its buffer, the host calls that open
+// it, and the table of the files a run has open.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "console/files/file_buffer.h"
 
 namespace con {
+
+class FileTable;
 
 // A file of one-byte records; an empty name is the standard input (reset) or output (rewrite).
 struct ByteFile {
@@ -23,37 +28,40 @@ struct ByteFile {
   bool standard = false;   // bound to a standard stream, which stays open
   bool console = false;    // the standard stream of a screen program: keyboard and screen
   bool read_only = false;  // opened by reset_file on a file that cannot be written
+  uint8_t byte_read = 0;   // read_bytes's one byte when none waits in the buffer
   FileBuffer own;
-  FileBuffer* io = nullptr;  // while open and not the console
+  FileBuffer* io = nullptr;    // while open and not the console
+  FileTable* table = nullptr;  // the run's, while open in one
 };
 
-void assign_file(ByteFile& f, std::string_view name);
-void reset_file(ByteFile& f);    // opens an existing file for reading and writing
-void rewrite_file(ByteFile& f);  // creates or empties it for writing
-void close_file(ByteFile& f);
+// Opens `f.host_name` on the host into `f.own`: an existing file for reading and writing (or
+// reading alone), or a new empty one for writing when `creating`. 0, or the run-time error
+// number of the failure.
+int open_host_file(ByteFile& f, bool creating);
 
-namespace detail {
-uint8_t read_byte_unbuffered(ByteFile& f);
-bool eof_unbuffered(ByteFile& f);
-void write_byte_unbuffered(ByteFile& f, uint8_t byte);
-}  // namespace detail
+// Hands the bytes of the open disk file `f`, from its start, to `take` a piece at a time until
+// the end or until `take` returns false, and leaves what is read next as it was. False when `f`
+// is no disk file (the console, a standard stream, a pipe, a device) or the host cannot read it
+// so; the reads that follow meet a fault of the host themselves.
+bool scan_file(const ByteFile& f, const std::function<bool(std::span<const uint8_t>)>& take);
 
-// A byte that fits in the buffer of a file being written costs no call.
-inline void write_byte(ByteFile& f, uint8_t byte) {
-  if (!f.io || !f.io->put_buffered(byte)) detail::write_byte_unbuffered(f, byte);
-}
+// The byte files open in a run, which its end flushes.
+class FileTable {
+ public:
+  void add_open_file(ByteFile& f);
+  void remove_open_file(ByteFile& f);
+  const std::vector<ByteFile*>& open_files() const { return files_; }
+  // A file destroyed while open, as a stop unwinds its owner, hands its last bytes over here.
+  virtual void left_open(ByteFile& f) = 0;
 
-// The next byte; a byte already in the buffer costs no call.
-inline uint8_t read_byte(ByteFile& f) {
-  return f.io && f.io->has_unread() ? f.io->take_unread() : detail::read_byte_unbuffered(f);
-}
-// True when no byte is left.
-inline bool eof(ByteFile& f) {
-  return f.io && f.io->has_unread() ? false : detail::eof_unbuffered(f);
-}
+ protected:
+  FileTable() = default;
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+  ~FileTable();  // files that outlive the run are let go
 
-// While off, a failing operation leaves its code for io_result instead of stopping.
-void set_io_checks(bool on);
-int io_result();
+ private:
+  std::vector<ByteFile*> files_;
+};
 
 }  // namespace con

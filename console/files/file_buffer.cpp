@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/run/stop.h"
+#include "console/base/stop_flags.h"
+#include "console/files/host_waits.h"
 
 namespace con {
 namespace {
@@ -18,6 +19,18 @@ namespace {
 bool ready_now(int fd, short events) {
   pollfd p{fd, events, 0};
   return ::poll(&p, 1, 0) != 0;  // an error, too, is for the call itself to report
+}
+
+void between_host_calls() {
+  if (HostWaits* waits = host_waits()) waits->between_host_calls();
+}
+
+void interrupted() {
+  if (HostWaits* waits = host_waits()) waits->host_call_interrupted();
+}
+
+void wait_for_host(int fd, short events) {
+  if (HostWaits* waits = host_waits()) waits->wait_for_host(fd, events);
 }
 
 bool is_disk_file(int fd) {
@@ -29,11 +42,13 @@ bool is_disk_file(int fd) {
 
 int open_host(const char* path, int flags, unsigned mode) {
   struct stat st;
-  if (::stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) before_held_up_call();  // for its other end
+  if (::stat(path, &st) == 0 && S_ISFIFO(st.st_mode)) {
+    if (HostWaits* waits = host_waits()) waits->before_held_up_call();  // for its other end
+  }
   for (;;) {
     int fd = ::open(path, flags, static_cast<mode_t>(mode));
     if (fd >= 0 || errno != EINTR) return fd;
-    between_host_calls();
+    interrupted();
   }
 }
 
@@ -66,7 +81,7 @@ int FileBuffer::fill() {
       return 0;
     }
     if (errno != EINTR) return errno;
-    between_host_calls();
+    interrupted();
   }
 }
 
@@ -105,8 +120,14 @@ int FileBuffer::put_slow(uint8_t byte) {
 
 int FileBuffer::put(const void* bytes, size_t count) {
   const auto* p = static_cast<const uint8_t*>(bytes);
-  for (size_t i = 0; i < count; ++i) {
-    if (int error = put(p[i])) return error;
+  while (count > 0) {
+    // One byte the slow way when the buffer is full or not yet writing, then all that fit.
+    if (int error = put(*p)) return error;
+    ++p, --count;
+    const size_t fitting = std::min(count, data_.size() - pending_);
+    std::memcpy(data_.data() + pending_, p, fitting);
+    pending_ += fitting;
+    p += fitting, count -= fitting;
   }
   return 0;
 }
@@ -130,7 +151,7 @@ int FileBuffer::write_pending(bool may_wait) {
         sent_ = pending_ = 0;  // the bytes are lost to the host; do not report them twice
         return error;
       }
-      if (may_wait) between_host_calls();
+      if (may_wait) interrupted();
       continue;
     }
     sent_ += static_cast<size_t>(n);

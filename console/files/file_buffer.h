@@ -1,10 +1,12 @@
 // A host file descriptor with one buffer, for byte files, the standard streams and the printer.
 // An interrupted host call is tried again, but never past a stop the user asked for: a call
-// that waits on a pipe, a device or a terminal notices Ctrl-C and the termination signals.
+// that waits on a pipe, a device or a terminal notices Ctrl-C and the termination signals
+// through the run's HostWaits.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace con {
@@ -20,11 +22,16 @@ class FileBuffer {
   void attach(int fd, bool owned);
   // For a descriptor open for writing only: nothing is there to read.
   void start_writing() { writing_ = true; }
-  bool attached() const { return fd_ >= 0; }
   int fd() const { return fd_; }
 
   bool has_unread() const { return pos_ < len_; }
   uint8_t take_unread() { return data_[pos_++]; }
+  // Every unread byte, taken as read; valid until the next call on the buffer.
+  std::span<const uint8_t> take_all_unread() {
+    std::span<const uint8_t> unread(data_.data() + pos_, len_ - pos_);
+    pos_ = len_;
+    return unread;
+  }
 
   // Each returns 0 or the host's errno; get() returns -1 at the end of the data.
   int get(uint8_t& byte) {
@@ -84,14 +91,6 @@ class FileBuffer {
   bool owned_ = false;
   int fd_ = -1;
 };
-
-// Where the buffers meet the run (defined with the run's state): long work between host calls
-// shows the screen now and then and notices a stop; a host that holds the program up is waited
-// for with the screen shown and stops noticed.
-void between_host_calls();
-void wait_for_host(int fd, short events);
-// The screen shown before a host call that may hold the program up.
-void before_held_up_call();
 
 // open(2), tried again when a signal interrupts it (a named pipe waits there for its other end),
 // but a stop asked for meanwhile is thrown.

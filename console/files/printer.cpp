@@ -15,8 +15,8 @@
 #include <string>
 
 #include "console/base/io_error.h"
-#include "console/run/runtime.h"
-#include "console/run/stop.h"
+#include "console/base/stop_flags.h"
+#include "console/files/host_waits.h"
 
 extern char** environ;
 
@@ -25,11 +25,6 @@ namespace {
 
 constexpr const char* kDefaultPrinter = "LPT1";
 constexpr size_t kNoteTail = 512;  // of the command's standard error, where its last line is
-
-void write_printer_byte(TextFile& printer, uint8_t byte) {
-  if (int error = printer.out.put(byte))
-    run_time_error(printer_device_error(error), kCallWritePrinter);
-}
 
 // A file of no name for the command's standard error, read back when the command fails.
 int open_command_log() {
@@ -45,10 +40,11 @@ int open_command_log() {
 // takes its time holds the program up as a slow printer does: the screen is shown, the terminal
 // looked at, and a stop ends the wait.
 int wait_for_command(pid_t child) {
-  int ended = current_runtime() ? static_cast<int>(::syscall(SYS_pidfd_open, child, 0)) : -1;
+  HostWaits* waits = host_waits();
+  int ended = waits ? static_cast<int>(::syscall(SYS_pidfd_open, child, 0)) : -1;
   if (ended >= 0) {
     try {
-      wait_for_host(ended, POLLIN);
+      waits->wait_for_host(ended, POLLIN);
     } catch (const ProgramStop&) {
       ::close(ended);
       throw;
@@ -66,7 +62,7 @@ bool command_succeeded(int status) {
   return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool start_printer_command(TextFile& printer, const std::string& command) {
+bool start_printer_command(Printer& printer, const std::string& command) {
   ::signal(SIGPIPE, SIG_IGN);  // a command that went away is a write fault, not our death
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -97,55 +93,31 @@ bool start_printer_command(TextFile& printer, const std::string& command) {
 
 }  // namespace
 
-TextFile& open_printer() {
-  Runtime& rt = runtime();
-  TextFile& printer = rt.printer;
-  if (printer.opened) return printer;
-  const std::string target = rt.printer_setting.empty() ? kDefaultPrinter : rt.printer_setting;
+bool open_printer_target(Printer& f, const std::string& setting) {
+  const std::string target = setting.empty() ? kDefaultPrinter : setting;
   if (target[0] == '|') {
-    if (!start_printer_command(printer, target.substr(1))) {
-      run_time_error(kPrinterNotReady, kCallOpenPrinter);
-    }
+    if (!start_printer_command(f, target.substr(1))) return false;
   } else {
     int fd = open_host(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0) run_time_error(kPrinterNotReady, kCallOpenPrinter);
-    printer.out.attach(fd, true);
+    if (fd < 0) return false;
+    f.out.attach(fd, true);
   }
-  printer.opened = true;
-  return printer;
-}
-
-void write_char(TextFile& f, uint8_t byte) {
-  write_printer_byte(f, byte);
-}
-
-void write_text(TextFile& f, std::string_view text) {
-  for (char ch : text) write_printer_byte(f, static_cast<uint8_t>(ch));
-}
-
-void write_line(TextFile& f) {
-  write_printer_byte(f, 13);
-  write_printer_byte(f, 10);
+  f.opened = true;
+  return true;
 }
 
 int printer_device_error(int error) {
-  return error == ENOSPC ? kPrinterOutOfPaper : kPrinterWriteFault;
+  // A file at the host's size limit is as full as one on a full disk.
+  return error == ENOSPC || error == EFBIG ? kPrinterOutOfPaper : kPrinterWriteFault;
 }
 
-void finish_printer(TextFile& f) {
-  if (!f.opened) return;
-  int error = f.out.close();
-  if (error != 0) run_time_error(printer_device_error(error), kCallWritePrinter);
-  if (f.child > 0) {
-    int status = wait_for_command(f.child);
-    f.child = -1;
-    check_break();  // a Ctrl-C that ended the command too is the user's stop, not a fault
-    if (!command_succeeded(status)) run_time_error(kPrinterWriteFault, kCallClosePrinter);
-  }
-  f.opened = false;
+bool printer_command_succeeded(Printer& f) {
+  const int status = wait_for_command(f.child);
+  f.child = -1;
+  return command_succeeded(status);
 }
 
-void close_printer(TextFile& f, bool wait) {
+void close_printer(Printer& f, bool wait) {
   f.out.close_now();
   if (f.child > 0 && wait) {
     try {
@@ -160,7 +132,7 @@ void close_printer(TextFile& f, bool wait) {
   f.command_log = -1;
 }
 
-std::string printer_command_note(const TextFile& f) {
+std::string printer_command_note(const Printer& f) {
   struct stat st;
   if (f.command_log < 0 || ::fstat(f.command_log, &st) != 0) return "";
   char tail[kNoteTail];

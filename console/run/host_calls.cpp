@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "console/files/file_buffer.h"
 #include "console/run/runtime.h"
 #include "console/run/signals.h"
 #include "console/run/stop.h"
@@ -16,36 +15,37 @@ namespace {
 // A held-up screen program looks at its keyboard and terminal this often.
 constexpr int kHeldUpLookMs = 100;
 
-// What the terminal holds by now (keys, a resize), without waiting.
-void look_at_terminal(Runtime& rt) {
-  rt.wait(rt.platform->now_us());
-}
-
 }  // namespace
 
-void between_host_calls() {
-  Runtime* rt = current_runtime();
-  if (!rt) return;
-  rt->present_during_work();
-  if (rt->platform) rt->platform->answer_signals(*rt);
+void Runtime::between_host_calls() {
+  present_during_work();
+  answer_signals();
   check_break();
 }
 
-void before_held_up_call() {
-  if (Runtime* rt = current_runtime()) rt->present();
+void Runtime::host_call_interrupted() {
+  answer_signals();  // the signal that interrupted the call may be the shell's Ctrl-Z
+  check_break();
 }
 
-void wait_for_host(int fd, short events) {
-  Runtime* rt = current_runtime();
-  before_held_up_call();
+void Runtime::answer_signals() {
+  if (platform) platform->answer_signals(*this);
+}
+
+void Runtime::before_held_up_call() {
+  present();
+}
+
+void Runtime::wait_for_host(int fd, short events) {
+  present();
   for (;;) {
-    if (rt) check_break();
-    if (rt && rt->platform) {
+    check_break();
+    if (platform) {
       pollfd p{fd, events, 0};
       int ready = ::poll(&p, 1, kHeldUpLookMs);
       if (ready > 0 || (ready < 0 && errno != EINTR)) return;
-      look_at_terminal(*rt);
-      rt->present();
+      wait(platform->now_us());  // what the terminal holds by now (keys, a resize)
+      present();
     } else {
       // The signal handlers wake this poll, so a stop is never missed between look and wait.
       pollfd p[2] = {{fd, events, 0}, {wake_fd(), POLLIN, 0}};

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string_view>
 
-#include "console/console.h"
 #include "console/base/io_error.h"
-#include "console/text/number_word.h"
+#include "console/run/console.h"
 #include "console/run/runtime.h"
 #include "console/run/stop.h"
+#include "console/text/number_word.h"
 
 namespace con {
 namespace {
@@ -104,16 +104,6 @@ std::optional<std::string> next_input_line() {
 }
 
 }  // namespace
-
-std::string host_spelling(std::string_view name) {
-  Runtime* rt = current_runtime();
-  if (rt) {
-    for (auto line = rt->recent_lines.rbegin(); line != rt->recent_lines.rend(); ++line) {
-      if (line->text == name) return line->bytes;
-    }
-  }
-  return to_utf8(name);
-}
 
 std::string read_line() {
   return next_input_line().value_or("");

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "console/files/byte_file.h"
 #include "console/base/io_error.h"
+#include "console/run/printer_operations.h"
 #include "console/run/stop.h"
 
 namespace con {
@@ -24,6 +24,13 @@ Runtime::Runtime(Platform* platform_, int input_fd, int output_fd, std::string p
 Runtime::~Runtime() {
   output.flush_now();
   close_printer(printer, !user_stop);
+}
+
+void Runtime::left_open(ByteFile& f) {
+  const int error = f.io ? f.io->flush_bytes(!user_stop) : 0;
+  if (error == EINTR) user_stop = true;
+  if (error != 0 && error != EINTR) lost_write = true;
+  remove_open_file(f);
 }
 
 void Runtime::set_tone(int hz, int64_t at_us) {
@@ -62,7 +69,7 @@ Runtime::Failure Runtime::write_pending() {
   auto keep = [&first](int code, uint16_t call) {
     if (first.code == 0) first = {code, call};
   };
-  for (ByteFile* f : open_files) {
+  for (ByteFile* f : open_files()) {
     if (f->io && f->io->flush() != 0) keep(kDiskWrite, kCallWriteByte);
   }
   if (lost_write) keep(kDiskWrite, kCallWriteByte);
@@ -80,7 +87,7 @@ void Runtime::flush_streams() {
 void Runtime::finish() {
   if (user_stop || failure_shown) {
     // What is left goes quietly; a failure already shown flushed everything written before it.
-    for (ByteFile* f : open_files) {
+    for (ByteFile* f : open_files()) {
       if (f->io && f->io->flush_bytes(!user_stop) == EINTR) user_stop = true;
     }
     if (output.flush_bytes(!user_stop) == EINTR) user_stop = true;
@@ -93,7 +100,7 @@ void Runtime::finish() {
 }
 
 void Runtime::emergency_flush() {
-  for (ByteFile* f : open_files) {
+  for (ByteFile* f : open_files()) {
     if (f->io) f->io->emergency_flush();
   }
   output.emergency_flush();
@@ -108,11 +115,13 @@ Runtime* current_runtime() {
   return g_current;
 }
 
-RuntimeScope::RuntimeScope(Runtime& rt) : previous_(g_current) {
+RuntimeScope::RuntimeScope(Runtime& rt) : previous_(g_current), previous_waits_(host_waits()) {
   g_current = &rt;
+  set_host_waits(&rt);
 }
 RuntimeScope::~RuntimeScope() {
   g_current = previous_;
+  set_host_waits(previous_waits_);
 }
 
 }  // namespace con

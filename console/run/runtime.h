@@ -5,20 +5,20 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "console/files/byte_file.h"
 #include "console/files/file_buffer.h"
-#include "console/run/platform.h"
+#include "console/files/host_names.h"
+#include "console/files/host_waits.h"
 #include "console/files/printer.h"
+#include "console/run/platform.h"
+#include "console/run/stop.h"
 #include "console/screen/screen.h"
 #include "console/sound/speaker.h"
-#include "console/run/stop.h"
 
 namespace con {
 
-struct ByteFile;
-
-class Runtime : public RunSink {
+class Runtime : public RunSink, public HostWaits, public FileTable {
  public:
   // `platform` null: a program of the plain standard streams, with no screen. `speaker` null:
   // a silent run, timed the same.
@@ -33,6 +33,16 @@ class Runtime : public RunSink {
   void push_break() override { break_pending = true; }
   void suspending(int64_t at_us) override;
   void resumed(int64_t at_us) override;
+  // The run between and during its host calls (host_calls.cpp).
+  void between_host_calls() override;
+  void host_call_interrupted() override;
+  void before_held_up_call() override;
+  void wait_for_host(int fd, short events) override;
+  // Does what signals asked of the terminal meanwhile (Ctrl-Z, a continue, a resize).
+  void answer_signals();
+  // A file left open at a stop: its last bytes are written now, and a failure is kept for the
+  // end of the run, which reports it.
+  void left_open(ByteFile& f) override;
   // The speaker sounds hz (0: silence) from at_us on.
   void set_tone(int hz, int64_t at_us);
 
@@ -68,20 +78,15 @@ class Runtime : public RunSink {
   uint32_t seed = 0;
   // How late the last delay woke: the host's clock runs this far ahead of the program's.
   int64_t lateness_us = 0;
-  int pending_io = 0;
+  int pending_io_error = 0;
   bool io_checks = true;
   FileBuffer input;
   FileBuffer output;
   std::string printer_setting;
-  TextFile printer;
-  std::vector<ByteFile*> open_files;
-  // The last lines read from the plain standard input, as code page text and as the bytes
-  // that came, so that a name in them reaches the host exactly as it was given.
-  struct StreamLine {
-    std::string text;
-    std::string bytes;
-  };
-  std::deque<StreamLine> recent_lines;
+  Printer printer;
+  // The last lines read from the plain standard input, so that a name in them reaches the host
+  // exactly as it was given.
+  RecentLines recent_lines;
   bool lost_write = false;    // a file left open lost its last bytes as the run stopped
   bool user_stop = false;     // Ctrl-C or a termination signal is ending the run
   ProgramStop asked_stop{0};  // that stop, which outranks a clean exit under way
@@ -93,7 +98,7 @@ Runtime& runtime();
 // The runtime of the run going on, or null between runs.
 Runtime* current_runtime();
 
-// Makes a runtime the current one for its lifetime.
+// Makes a runtime the current one, and the host calls' waits its own, for its lifetime.
 class RuntimeScope {
  public:
   explicit RuntimeScope(Runtime& rt);
@@ -103,9 +108,7 @@ class RuntimeScope {
 
  private:
   Runtime* previous_;
+  HostWaits* previous_waits_;
 };
-
-// Waits for a key and shows it without taking it.
-uint8_t peek_key();
 
 }  // namespace con

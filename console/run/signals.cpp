@@ -7,7 +7,7 @@
 #include <atomic>
 #include <initializer_list>
 
-#include "console/run/stop.h"
+#include "console/base/stop_flags.h"
 
 namespace con {
 namespace {

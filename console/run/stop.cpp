@@ -1,21 +1,16 @@
 #include "console/run/stop.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "console/text/cp852.h"
 #include "console/base/io_error.h"
 #include "console/run/runtime.h"
+#include "console/text/cp852.h"
 
 namespace con {
 namespace {
-
-// Set by signal handlers only through request_break and request_termination.
-std::atomic<int> g_termination_signal{0};  // SIGTERM or SIGHUP
-std::atomic<bool> g_break_signal{false};   // SIGINT
 
 constexpr std::string_view kBreakEcho = "^C";
 
@@ -42,22 +37,10 @@ void write_message(Runtime& rt, std::string_view text) {
 
 }  // namespace
 
-void request_break() {
-  g_break_signal = true;
-}
-
-void request_termination(int sig) {
-  g_termination_signal = sig;
-}
-
-bool stop_requested() {
-  return g_break_signal || g_termination_signal;
-}
-
 void check_stop_signals() {
-  if (int sig = g_termination_signal.exchange(0)) stop_by_user(128 + sig, sig);
+  if (int sig = take_termination_request()) stop_by_user(128 + sig, sig);
   Runtime* rt = current_runtime();
-  if (rt && !rt->has_screen() && g_break_signal.exchange(false)) {
+  if (rt && !rt->has_screen() && take_break_request()) {
     stop_by_user(kExitBreak, 0);  // the plain streams end without a word
   }
 }
@@ -66,7 +49,7 @@ void keep_break_for_later() {
   if (!stop_requested()) return;  // the common case, on every write: no flag to take
   check_stop_signals();
   Runtime* rt = current_runtime();
-  if (rt && g_break_signal.exchange(false)) rt->break_pending = true;
+  if (rt && take_break_request()) rt->break_pending = true;
 }
 
 void check_break() {

@@ -1,21 +1,12 @@
-// How a run ends: every stop (halt, a run-time error, Ctrl-C, a termination signal) unwinds
-// to the runner as a ProgramStop, so open files are flushed on the way out.
+// How a run ends: the points where a stop asked for is noticed, and the stops the run itself
+// makes (halt, a run-time error), each thrown as a ProgramStop to the runner.
 #pragma once
 
 #include <cstdint>
 
+#include "console/base/stop_flags.h"
+
 namespace con {
-
-struct ProgramStop {
-  int exit_code;
-  int signal = 0;  // a termination signal to re-raise once the host is restored
-};
-
-// Raised from signal handlers, and by a terminal that went away; safe inside a handler.
-void request_break();               // Ctrl-C
-void request_termination(int sig);  // SIGTERM, SIGHUP
-// True while a Ctrl-C or a termination waits to be noticed: a waiting loop returns for it.
-bool stop_requested();
 
 // Throws the stop a pending termination signal asks for; on the plain streams Ctrl-C too.
 void check_stop_signals();

@@ -34,11 +34,13 @@ constexpr snd_pcm_uframes_t kPeriodsPerPass = 2;
 // sound server with a long cycle of its own): it is opened again with a buffer four times as
 // long, up to this.
 constexpr unsigned kLargestBufferUs = 120'000;
+// A longer buffer is kept for the next opening only while the device still takes more at once
+// than the short buffer leaves room for; once it takes less, the next opening is short again.
+constexpr int64_t kShortBufferServesUs = kBufferUs - kPeriodUs;
+// The first passes of an opening fill the buffer: they say nothing of how the device takes.
+constexpr int kFillingPasses = 3;
 constexpr int64_t kLeadMarginUs = 1'000;
 constexpr int64_t kLargestLeadUs = 100'000;
-// While a tone sounds the timeline is only moved when it is this far off (an underrun, a stop
-// of the program); in silence it is moved to its place at once.
-constexpr int64_t kLargestDriftUs = 20'000;
 constexpr int kWaitTimeoutMs = 100;
 // The device is closed once it has been silent this long, so that the sound server sleeps.
 constexpr int64_t kCloseAfterSilenceUs = 1'000'000;
@@ -121,6 +123,9 @@ class AudioDevice : public Speaker {
   snd_pcm_sframes_t prepare_chunk(const Pcm& pcm, int64_t& quiet_since_us);
   // Whether the device's answer says it ran dry during a tone with a buffer that can grow.
   bool ran_dry(snd_pcm_sframes_t answer);
+  // A starved device opens again longer; a longer buffer stays only while the device's typical
+  // take still needs it.
+  unsigned next_buffer_us();
   bool finished();
 
   std::mutex mutex_;
@@ -134,8 +139,13 @@ class AudioDevice : public Speaker {
   bool stalled_ = false;  // the audio thread's own, as are the three below
   bool starved_ = false;  // the device ran dry while a tone sounded
   bool toning_ = false;   // a tone sounds in what is being written
-  bool reopened_ = false;
   unsigned buffer_us_ = kBufferUs;
+  // How much the device took between passes, in frames, for the next opening's buffer.
+  std::vector<snd_pcm_sframes_t> takes_;
+  snd_pcm_sframes_t room_ = 0;               // free in the buffer at this pass
+  snd_pcm_sframes_t free_after_write_ = -1;  // -1 until the first write of an opening
+  bool waited_ = false;                      // the pass follows a wait for the device
+  int passes_ = 0;
   int64_t early_us_ = 0;  // the audio thread's own: how long until the rest of the room is due
   std::vector<int16_t> chunk_;
   std::thread thread_;  // started by the first tone
@@ -200,11 +210,14 @@ void AudioDevice::run() {
       return;
     }
     chunk_.resize(pcm.buffer_frames);
+    takes_.clear();
+    free_after_write_ = -1;
+    waited_ = false;
+    passes_ = 0;
     play(pcm);
     snd_pcm_close(pcm.handle);
     if (failed_ || stalled_) return;
-    reopened_ = starved_;
-    if (starved_) buffer_us_ = std::min(4 * buffer_us_, kLargestBufferUs);
+    buffer_us_ = next_buffer_us();
     starved_ = false;
     std::lock_guard lock(mutex_);
     if (closing_) return;
@@ -220,6 +233,7 @@ snd_pcm_sframes_t AudioDevice::prepare_chunk(const Pcm& pcm, int64_t& quiet_sinc
   if (ran_dry(room)) return 0;
   if (room < 0) return snd_pcm_recover(pcm.handle, static_cast<int>(room), 1) < 0 ? -1 : 0;
   room = std::min(room, buffer_frames);
+  room_ = room;
   // A sound server cannot tell its delay until its stream runs: count what the buffer holds.
   snd_pcm_sframes_t delay = 0;
   if (snd_pcm_delay(pcm.handle, &delay) < 0 || delay < buffer_frames - room) {
@@ -242,19 +256,29 @@ snd_pcm_sframes_t AudioDevice::prepare_chunk(const Pcm& pcm, int64_t& quiet_sinc
       due = until;
     }
     renderer_.jump_to(due);
-  } else if (reopened_) {
-    // Opened again in the middle of a tone: the tone goes on where it was, a little later.
+  } else if (due > renderer_.next_frame()) {
+    // Behind while a tone sounds (a first pass that found the device holding more than it
+    // said, a dry spell, an opening in the middle of a tone): the tone goes on where it was, a
+    // little later, and the next silence takes the lead back.
     lead_us_ = std::max(needed_us, lead_us_ + frames_to_us(due - renderer_.next_frame()));
-  } else if (std::abs(frames_to_us(due - renderer_.next_frame())) > kLargestDriftUs) {
-    renderer_.jump_to(due);
   }
-  reopened_ = false;
+  if (waited_ && free_after_write_ >= 0 && ++passes_ > kFillingPasses) {
+    takes_.push_back(room - free_after_write_);
+  }
   if (silent != ToneRenderer::kAllSilent) quiet_since_us = now;
   // Never render a time still to come; the rest waits until its time has come.
   snd_pcm_sframes_t ready =
       std::clamp<snd_pcm_sframes_t>(renderer_.frame_at(now) - renderer_.next_frame(), 0, room);
   if (ready < room) early_us_ = frames_to_us(room - ready);
   return ready;
+}
+
+unsigned AudioDevice::next_buffer_us() {
+  if (starved_) return std::min(4 * buffer_us_, kLargestBufferUs);
+  if (takes_.empty()) return buffer_us_;
+  auto middle = takes_.begin() + static_cast<ptrdiff_t>(takes_.size() / 2);
+  std::nth_element(takes_.begin(), middle, takes_.end());
+  return frames_to_us(*middle) > kShortBufferServesUs ? buffer_us_ : kBufferUs;
 }
 
 bool AudioDevice::ran_dry(snd_pcm_sframes_t answer) {
@@ -279,6 +303,7 @@ void AudioDevice::play(Pcm& pcm) {
       }
       renderer_.render(std::span(chunk_.data(), static_cast<size_t>(count)));
     }
+    free_after_write_ = room_;
     if (count > 0) {
       snd_pcm_sframes_t written =
           snd_pcm_writei(pcm.handle, chunk_.data(), static_cast<size_t>(count));
@@ -286,8 +311,10 @@ void AudioDevice::play(Pcm& pcm) {
       if (written < 0 && snd_pcm_recover(pcm.handle, static_cast<int>(written), 1) < 0) {
         return fail();
       }
+      free_after_write_ = written < 0 ? -1 : room_ - written;
     }
-    if (early_us_ > 0) {
+    waited_ = early_us_ == 0;
+    if (!waited_) {
       sleep_for_us(std::min(early_us_, frames_to_us(static_cast<int64_t>(pcm.period_frames))));
       continue;
     }

@@ -13,24 +13,15 @@
 #include <cstdio>
 
 #include "console/base/clock.h"
-#include "console/run/runtime.h"
+#include "console/base/stop_flags.h"
 #include "console/run/signals.h"
-#include "console/run/stop.h"
+#include "console/terminal/terminal_modes.h"
 
 namespace con {
 namespace {
 
-constexpr std::string_view kCursorShow = "\x1b[?25h";
-constexpr std::string_view kCursorHide = "\x1b[?25l";
-constexpr std::string_view kCursorUnderline = "\x1b[3 q";  // blinking, as the PC's
-constexpr std::string_view kPasteBracketsOn = "\x1b[?2004h";
-constexpr std::string_view kResetAttributes = "\x1b[0m";
-constexpr std::string_view kClearAll = "\x1b[2J\x1b[H";
+constexpr std::string_view kClearScreenHome = "\x1b[2J\x1b[H";
 constexpr std::string_view kBell = "\a";
-// Every mode the run changed, as it was: attributes, autowrap, paste brackets, the terminal's own
-// cursor shape, the cursor shown. Fixed bytes, so that a crash handler can write them too.
-constexpr char kRestoreModes[] = "\x1b[0m\x1b[?7h\x1b[?2004l\x1b[0 q\x1b[?25h";
-constexpr int kBlinkHalfPeriodMs = 250;
 // A stopping run waits this long for a terminal that takes no bytes.
 constexpr int kGiveUpMs = 1000;
 
@@ -41,6 +32,8 @@ termios g_saved_termios;
 std::atomic<bool> g_terminal_raw{false};
 int g_terminal_fd = -1;
 std::atomic<int> g_terminal_rows{0};  // 0 while the terminal is too small for the screen
+std::atomic<const Screen*> g_shown_screen{nullptr};  // the screen on the terminal, while raw
+void (*g_crash_flush)() = nullptr;
 
 // The shell's prompt comes below the last screen, not over it: on the line after the last row
 // that shows anything, scrolling one line when that is the terminal's last; a cleared screen
@@ -97,18 +90,18 @@ class TerminalCallsGoThrough {
 // The one handler that does more than raise a flag: after a crash nothing else will run, so
 // it writes out what the files hold and puts the terminal back, with write(2) alone.
 void on_crash(int sig) {
-  Runtime* rt = current_runtime();
-  if (rt) rt->emergency_flush();
+  if (g_crash_flush) g_crash_flush();
   if (g_terminal_raw) {
     sigset_t ttou;
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
-    [[maybe_unused]] ssize_t n = ::write(g_terminal_fd, kRestoreModes, sizeof kRestoreModes - 1);
+    [[maybe_unused]] ssize_t n = ::write(g_terminal_fd, kRestoreModes.data(), kRestoreModes.size());
     char move[kCursorBelowSize] = "\r\n";
     size_t length = 2;
-    if (const int rows = g_terminal_rows; rt && rows > 0)
-      length = cursor_below(last_row_shown(rt->screen), rows, move);
+    const Screen* screen = g_shown_screen;
+    if (const int rows = g_terminal_rows; screen && rows > 0)
+      length = cursor_below(last_row_shown(*screen), rows, move);
     n = ::write(g_terminal_fd, move, length);
     ::tcsetattr(g_terminal_fd, TCSANOW, &g_saved_termios);
   }
@@ -139,6 +132,10 @@ class CountingSink : public KeySink {
 };
 
 }  // namespace
+
+void set_crash_flush(void (*flush)()) {
+  g_crash_flush = flush;
+}
 
 void install_terminal_handlers() {
   handle_signal(SIGWINCH, on_resize);
@@ -175,10 +172,10 @@ void TerminalPlatform::enter_raw_mode() {
   raw_modes_ = raw;
   raw_ = true;
   g_terminal_raw = true;
-  std::string modes(kPasteBracketsOn);
-  modes += kCursorUnderline;
+  std::string modes;
+  for (const TerminalMode& mode : kRunModes) modes += mode.set;
   write_out(modes);
-  renderer_.invalidate();  // the next frame paints all, autowrap off
+  renderer_.invalidate();  // the next frame paints all
 }
 
 void TerminalPlatform::restore() {
@@ -189,7 +186,7 @@ void TerminalPlatform::restore() {
     blink_visible_ = true;
     present(*last_screen_);
   }
-  std::string bytes(kRestoreModes, sizeof kRestoreModes - 1);
+  std::string bytes(kRestoreModes.data(), kRestoreModes.size());
   // A shell that already took the terminal back (the program's parent stopped first) has set
   // its own modes and written its prompt: those stay as they are.
   const bool shell_has_it = !in_foreground();
@@ -201,6 +198,7 @@ void TerminalPlatform::restore() {
   if (!shell_has_it) ::tcsetattr(in_, given_up_ ? TCSANOW : TCSADRAIN, &saved_);
   raw_ = false;
   g_terminal_raw = false;
+  g_shown_screen = nullptr;
 }
 
 bool TerminalPlatform::in_foreground() const {
@@ -227,22 +225,23 @@ void TerminalPlatform::read_size() {
 void TerminalPlatform::show_too_small_notice() {
   char notice[96];
   std::snprintf(notice, sizeof notice, "%s%sTerminal too small: 80 x 25 needed, %d x %d now.",
-                kResetAttributes.data(), kClearAll.data(), columns_, rows_);
+                kResetAttributes.data(), kClearScreenHome.data(), columns_, rows_);
   write_out(notice);
 }
 
 void TerminalPlatform::present(const Screen& screen) {
   last_screen_ = &screen;
+  g_shown_screen = &screen;
   if (too_small_) {
     if (!notice_shown_) show_too_small_notice();
     notice_shown_ = true;
     return;
   }
-  frame_.assign(kCursorHide);  // the cursor never flickers across a frame being drawn
+  frame_.assign(kCursorHidden.set);  // the cursor never flickers across a frame being drawn
   const size_t start = frame_.size();
   renderer_.render(screen, blink_visible_, frame_);
   if (frame_.size() == start) return;
-  frame_ += kCursorShow;
+  frame_ += kCursorHidden.reset;
   write_out(frame_);
 }
 

@@ -59,5 +59,7 @@ class TerminalPlatform : public Platform {
 
 // Installs the handlers for resize, suspend and crash signals.
 void install_terminal_handlers();
+// What a crash handler writes out before it puts the terminal back: with write(2) alone.
+void set_crash_flush(void (*flush)());
 
 }  // namespace con

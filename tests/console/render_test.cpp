@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
-#include "console/text/cp852.h"
 #include "console/screen/screen.h"
+#include "console/terminal/terminal_modes.h"
+#include "console/text/cp852.h"
 
 namespace con {
 namespace {
@@ -17,7 +18,7 @@ class Emulator {
     vterm_screen_reset(screen_, 1);
   }
   ~Emulator() { vterm_free(vt_); }
-  void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  void feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
   VTermScreenCell cell(int column, int row) const {
     VTermScreenCell c;
     vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &c);
@@ -171,7 +172,7 @@ TEST(Renderer, NarrowModeCellsAreTwoColumnsWide) {
 
 // libvterm, like xterm, wraps only when a glyph follows one in the last column; terminals that
 // wrap at once scroll on the bottom-right glyph itself. One more glyph printed there after the
-// frame stands in for them: it must find autowrap off.
+// frame, on a terminal in the run's modes, stands in for them: it must find autowrap off.
 TEST(Renderer, TheBottomRightCellNeverScrollsTheTerminal) {
   Screen screen;
   write(screen, 1, 2, "top");
@@ -179,6 +180,7 @@ TEST(Renderer, TheBottomRightCellNeverScrollsTheTerminal) {
   screen.set_background(1);
   write(screen, 80, 25, "x");  // the model scrolls: "top" on row 1, a blue bottom row
   Emulator term;
+  for (const TerminalMode& mode : kRunModes) term.feed(mode.set);
   show_full_repaint(term, screen, ColourDepth::standard16);
   term.feed("\x1b[25;80Hyz");
   EXPECT_EQ(term.text(80, 24), "x");

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "console/base/io_error.h"
 #include "console/console.h"
 #include "support/fresh_directory.h"
 #include "support/job_shell.h"
@@ -136,7 +137,7 @@ TEST(Terminal, PrinterBytesReachTheirTargetBeforeTheNextKeyWait) {
 }
 
 // A printer file that reaches the size limit is a write that fails, not the program's death.
-TEST(Terminal, AFileAtTheSizeLimitIsAWriteFault) {
+TEST(Terminal, APrinterFileAtTheSizeLimitIsOutOfPaperAsAFullOne) {
   con::testing::FreshDirectory dir;
   rlimit before;
   getrlimit(RLIMIT_FSIZE, &before);
@@ -147,7 +148,7 @@ TEST(Terminal, AFileAtTheSizeLimitIsAWriteFault) {
   setrlimit(RLIMIT_FSIZE, &before);
   ASSERT_TRUE(demo.wait_for_text("DEMO"));
   demo.send("p");
-  EXPECT_EQ(demo.wait_exit(), 160);
+  EXPECT_EQ(demo.wait_exit(), con::kPrinterOutOfPaper);
   EXPECT_TRUE(demo.modes_restored());
 }
 

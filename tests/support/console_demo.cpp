@@ -1,9 +1,9 @@
 // A small screen program for the terminal tests of the console library.
 // Keys: q ends (0), e opens a missing file (run-time error 2), l reads a line and shows it,
-// b writes blinking text, p prints a line, t sounds 440 Hz for 200 ms, r plays a run of 20 notes
-// of 80 ms with rests of 20 ms between, h ends (0) on a black screen with a word on row 3, c ends
-// (0) on a cleared black screen, anything else shows its code on row 5 (t and r too, once their
-// sound has ended).
+// b writes blinking text, p prints a line, t sounds 440 Hz for 200 ms, o sounds 440 Hz for 1 s,
+// r plays a run of 20 notes of 80 ms with rests of 20 ms between, h ends (0) on a black screen with
+// a word on row 3, c ends (0) on a cleared black screen, anything else shows its code on row 5 (t
+// and r too, once their sound has ended).
 #include "console/console.h"
 #include "console/files.h"
 #include "console/run.h"
@@ -58,12 +58,17 @@ void demo() {
       write_text("POLLED ");
       write_int(read_key());
     } else if (key == 'p') {
-      TextFile& printer = open_printer();
+      Printer& printer = open_printer();
       write_text(printer, "PRINTED");
       write_line(printer);
     } else if (key == 't') {
       tone_on(440);
       delay_ms(200);
+      tone_off();
+      show_key(key);
+    } else if (key == 'o') {
+      tone_on(440);
+      delay_ms(1000);
       tone_off();
       show_key(key);
     } else if (key == 'r') {
@@ -82,6 +87,6 @@ void demo() {
 
 }  // namespace
 
-int main() {
-  return con::run_screen_program("console_demo", demo);
+int main(int argc, char** argv) {
+  return con::run_screen_program(argc, argv, "console_demo", "", demo);
 }

@@ -1,12 +1,14 @@
 // The speaker through a real sound server, as a desktop user hears it: a private PulseAudio with
 // a null sink, the programs on a pseudo-terminal, what reaches the sink recorded off its monitor.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <time.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "console/base/clock.h"
 #include "console/sound/tone.h"
 #include "support/listening.h"
 #include "support/pty_session.h"
@@ -15,16 +17,11 @@
 namespace con::testing {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizers slow the audio thread several times over: real-time sound is heard in the
-// plain build only.
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
 constexpr size_t kDropout = kSampleRate / 1000;  // 1 ms of silence inside a note splits it
 constexpr size_t kSilenceAfter = kSampleRate / 10;
+// Key to sink through a short buffer, with room for a loaded machine; a buffer grown for a dry
+// spell and kept after it is heard 60 ms or more late.
+constexpr double kShortLatencyMs = 40;
 
 // Polls, without a tight bound: true once `done` holds.
 template <typename Condition>
@@ -41,7 +38,6 @@ bool eventually(Condition done, int seconds) {
 class Audio : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (kSanitized) GTEST_SKIP() << "real-time sound is measured in the plain build";
     if (!server_.failure().empty())
       GTEST_SKIP() << "no private sound server: " << server_.failure();
     recorder_.emplace(server_);
@@ -66,6 +62,11 @@ class Audio : public ::testing::Test {
         },
         10);
     return sounds;
+  }
+
+  // Milliseconds from the key sent to the start of its sound at the sink.
+  double latency_ms(int64_t sent_us, const HeardSound& sound) const {
+    return static_cast<double>(recorder_->time_of(sound.begin) - sent_us) / 1000;
   }
 
   SoundServer server_;
@@ -101,6 +102,29 @@ TEST_F(Audio, TheFirstToneAndTheFirstAfterALongSilenceAreHeardWhole) {
     EXPECT_NEAR(sound.ms(), 200, 2);
     EXPECT_NEAR(pitch_of(pcm, sound), timer_pitch(440), 440 * 0.005);
   }
+}
+
+// A program held up in the middle of a tone starves the device, which opens again with a longer
+// buffer; once it has played a clean stretch and closed, the next opening is short.
+TEST_F(Audio, ADrySpellLeavesNoLatencyAfterTheNextSilence) {
+  demo_->send("o");
+  pause_ms(400);
+  demo_->signal(SIGSTOP);
+  pause_ms(150);
+  demo_->signal(SIGCONT);
+  ASSERT_TRUE(demo_->wait_for_text("KEY 111"));
+  ASSERT_TRUE(eventually([&] { return server_.playback_streams() == 0; }, 5));
+  const size_t before = sounds_until(1).size();
+  demo_->send("x");
+  ASSERT_TRUE(demo_->wait_for_text("KEY 120"));
+  const int64_t sent_us = monotonic_us();
+  demo_->send("t");
+  ASSERT_TRUE(demo_->wait_for_text("KEY 116"));
+
+  std::vector<HeardSound> sounds = sounds_until(before + 1);
+  ASSERT_EQ(sounds.size(), before + 1);
+  EXPECT_NEAR(sounds.back().ms(), 200, 2);
+  EXPECT_LT(latency_ms(sent_us, sounds.back()), kShortLatencyMs);
 }
 
 TEST_F(Audio, ARunOfNotesReachesTheSinkWithoutADropout) {
