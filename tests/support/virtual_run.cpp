@@ -8,10 +8,10 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "console/text/cp852.h"
 #include "console/run/run_common.h"
 #include "console/run/runtime.h"
 #include "console/run/stop.h"
+#include "console/text/cp852.h"
 
 namespace con::testing {
 namespace {
