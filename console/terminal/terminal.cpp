@@ -115,8 +115,8 @@ void install_terminal_handlers() {
     handle_signal(sig, on_crash);
 }
 
-TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourDepth depth)
-    : in_(input_fd), out_(output_fd), renderer_(depth) {
+TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourDepth depth, ScreenCast* cast)
+    : in_(input_fd), out_(output_fd), cast_(cast), renderer_(depth) {
   ::tcgetattr(in_, &saved_);
   g_saved_termios = saved_;
   g_terminal_fd = out_;
@@ -205,6 +205,7 @@ void TerminalPlatform::present(const Screen& screen) {
 }
 
 void TerminalPlatform::write_out(const std::string& bytes) {
+  if (cast_) cast_->record(bytes, now_us());
   size_t done = 0;
   while (done < bytes.size() && !given_up_) {
     ssize_t n = ::write(out_, bytes.data() + done, bytes.size() - done);

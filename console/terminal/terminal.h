@@ -8,12 +8,14 @@
 #include "console/keys/keys.h"
 #include "console/run/platform.h"
 #include "console/screen/render.h"
+#include "console/terminal/screen_cast.h"
 
 namespace con {
 
 class TerminalPlatform : public Platform {
  public:
-  TerminalPlatform(int input_fd, int output_fd, ColourDepth depth);
+  // Whatever is sent to the terminal is recorded to `cast` too, when there is one.
+  TerminalPlatform(int input_fd, int output_fd, ColourDepth depth, ScreenCast* cast = nullptr);
   ~TerminalPlatform() override;
 
   int64_t now_us() override;
@@ -36,6 +38,7 @@ class TerminalPlatform : public Platform {
 
   int in_;
   int out_;
+  ScreenCast* cast_;
   termios saved_{};
   bool raw_ = false;
   KeyDecoder decoder_;
