@@ -21,6 +21,7 @@ class TerminalPlatform : public Platform {
   int64_t now_us() override;
   void present(const Screen& screen) override;
   void wait(RunSink& sink, int64_t deadline_us) override;
+  void answer_signals(RunSink& sink) override;
   void bell() override;
   uint32_t time_of_day_seed() override;
 
@@ -31,6 +32,10 @@ class TerminalPlatform : public Platform {
   void enter_raw_mode();
   void handle_wakeups(RunSink& sink);
   void suspend(RunSink& sink);
+  // Continued after a stop the program did not ask for: raw mode and the whole screen again.
+  void take_back();
+  // The terminal is the program's own: its process group is the terminal's foreground.
+  bool in_foreground() const;
   void read_size();
   void show_too_small_notice();
   void write_out(const std::string& bytes);
@@ -40,6 +45,7 @@ class TerminalPlatform : public Platform {
   int out_;
   ScreenCast* cast_;
   termios saved_{};
+  termios raw_modes_{};
   bool raw_ = false;
   KeyDecoder decoder_;
   Renderer renderer_;
