@@ -1,4 +1,5 @@
-// Printing a 64 MB text file, beside the shell pipeline that translates and folds the same bytes.
+// Printing a 64 MB text file, in code page 852 and in UTF-8, beside the shell pipeline that
+// translates and folds the same bytes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -6,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/text/cp852.h"
 #include "console/files.h"
 #include "console/run/runtime.h"
+#include "console/text/cp852.h"
 #include "printfile/printfile.h"
 
 namespace {
@@ -19,12 +20,16 @@ constexpr size_t kTextSize = size_t{64} << 20;
 const std::string kTextPath = "/tmp/printfile_bench_text";
 const std::string kPrintoutPath = "/tmp/printfile_bench_printout";
 
-// Hungarian text of lines from 1 to 120 bytes with CR LF ends; its letters are all ones the
-// pipeline's converter maps, so both sides print every byte.
-void make_text(const benchmark::State&) {
-  constexpr std::string_view words[] = {
-      "árvíz"_cp852, "tükörfúrógép"_cp852, "Éva"_cp852,   "kép"_cp852,
-      "ÁRVÍZ"_cp852, "és"_cp852,           "Ünnep"_cp852, "öt"_cp852};
+enum Encoding : int64_t { kCodePage852CrLf, kUtf8Lf };
+
+// Hungarian text of lines from 1 to 120 letters, in code page 852 with CR LF ends or in UTF-8
+// with LF ends; its letters are all ones the pipeline's converter maps, so both sides print
+// every letter.
+void make_text(const benchmark::State& state) {
+  constexpr std::string_view words[] = {"árvíz", "tükörfúrógép", "Éva",   "kép",
+                                        "ÁRVÍZ", "és",           "Ünnep", "öt"};
+  const bool utf8 = state.range(0) == kUtf8Lf;
+  const std::string_view line_end = utf8 ? "\n" : "\r\n";
   std::string text;
   text.reserve(kTextSize);
   uint32_t seed = 1;
@@ -32,17 +37,19 @@ void make_text(const benchmark::State&) {
   size_t line_limit = 60;
   while (text.size() < kTextSize) {
     seed = seed * 134775813u + 1;
-    std::string_view word = words[seed >> 29];
-    if (line_length + word.size() > line_limit) {
-      text += "\r\n";
+    const std::string_view word = words[seed >> 29];
+    const std::string letters = utf8 ? std::string(word) : to_cp852(word);
+    if (line_length + letters.size() > line_limit) {
+      text += line_end;
       line_length = 0;
       line_limit = 1 + (seed >> 8) % 120;
     }
-    text += word;
+    text += letters;
     text += ' ';
-    line_length += word.size() + 1;
+    line_length += letters.size() + 1;
   }
-  text.resize(kTextSize);
+  // Cut at a line end, so that the UTF-8 text ends with a whole letter.
+  text.resize(text.rfind(line_end, kTextSize - line_end.size()) + line_end.size());
   FILE* out = std::fopen(kTextPath.c_str(), "wb");
   std::fwrite(text.data(), 1, text.size(), out);
   std::fclose(out);
@@ -71,6 +78,9 @@ void BM_PrintFileToPrinterFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTextSize));
 }
 BENCHMARK(BM_PrintFileToPrinterFile)
+    ->ArgName("utf8")
+    ->Arg(kCodePage852CrLf)
+    ->Arg(kUtf8Lf)
     ->Setup(make_text)
     ->Teardown(remove_files)
     ->Unit(benchmark::kMillisecond)
@@ -78,14 +88,18 @@ BENCHMARK(BM_PrintFileToPrinterFile)
 
 // The yardstick: translate and fold with the system's tools.
 void BM_IconvFoldPipeline(benchmark::State& state) {
+  const std::string from = state.range(0) == kUtf8Lf ? "UTF-8" : "CP852";
   const std::string command =
-      "iconv -f CP852 -t ROMAN8 < " + kTextPath + " | fold -b -w 76 > " + kPrintoutPath;
+      "iconv -f " + from + " -t ROMAN8 < " + kTextPath + " | fold -b -w 76 > " + kPrintoutPath;
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("the pipeline failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kTextSize));
 }
 BENCHMARK(BM_IconvFoldPipeline)
+    ->ArgName("utf8")
+    ->Arg(kCodePage852CrLf)
+    ->Arg(kUtf8Lf)
     ->Setup(make_text)
     ->Teardown(remove_files)
     ->Unit(benchmark::kMillisecond)

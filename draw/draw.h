@@ -2,33 +2,17 @@
 // picture files, and films of many such pictures kept in one file.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "console/text/cp852.h"
 #include "console/files.h"
+#include "console/text/cp852.h"
+#include "drawing/drawing_file.h"
 
 namespace draw {
 
 using namespace con::literals;
-
-constexpr int kCanvasColumns = 80;
-constexpr int kCanvasRows = 24;
-constexpr int kCanvasCells = kCanvasColumns * kCanvasRows;  // also the bytes of a picture file
-
-constexpr uint8_t kEmptyCell = 0;
-constexpr uint8_t kEndFrameCell = 255;  // every cell of a film's end frame
-
-// Cells column by column: cell (column, row) is element (column - 1) * 24 + (row - 1), the
-// order of the picture file.
-struct Canvas {
-  std::array<uint8_t, kCanvasCells> cells{};
-
-  uint8_t& at(int column, int row) { return cells[(column - 1) * kCanvasRows + (row - 1)]; }
-  uint8_t at(int column, int row) const { return cells[(column - 1) * kCanvasRows + (row - 1)]; }
-};
 
 // The screens of the program, each a state of the one loop of draw_main.
 enum class View { title, picture_editing, main_menu, film_menu, frame_editing, frame_menu };

@@ -8,9 +8,6 @@ namespace {
 constexpr int kMenuColumn = 10;
 constexpr int kMenuRow = 10;
 
-constexpr int kPauseSteps = 3;
-constexpr int kPauseStepMs = 100;
-
 constexpr std::string_view kFilmMenuItems[] = {
     "1: FILM VETÍTÉSE"_cp852,
     "2: ÚJ FILM KÉSZÍTÉSE"_cp852,
@@ -43,14 +40,6 @@ bool read_film_block(DrawState& d) {
   return true;
 }
 
-// A first cell of 255 hides a block; a last cell of 255 ends the film (the end frame is both).
-bool is_hidden_block(const DrawState& d) {
-  return d.canvas.at(1, 1) == kEndFrameCell;
-}
-bool is_last_block(const DrawState& d) {
-  return d.canvas.at(kCanvasColumns, kCanvasRows) == kEndFrameCell;
-}
-
 }  // namespace
 
 void frame_pause() {
@@ -72,9 +61,9 @@ void show_film(DrawState& d) {
   ask_file_name(d, kReadPrompt);
   con::reset_file(d.drawing_file);
   while (read_film_block(d)) {
-    if (!is_hidden_block(d)) draw_canvas(d);  // over the frame before, no clearing
+    if (!is_hidden_block(d.canvas)) draw_canvas(d);  // over the frame before, no clearing
     frame_pause();
-    if (is_last_block(d)) break;
+    if (is_last_block(d.canvas)) break;
   }
   con::close_file(d.drawing_file);
   d.view = View::film_menu;

@@ -13,9 +13,12 @@
 
 #include "lpt2pdf/options.h"
 #include "lpt2pdf/output.h"
+#include "lpt2pdf/page_format.h"
 #include "lpt2pdf/paper.h"
 #include "lpt2pdf/pdf_document.h"
 #include "lpt2pdf/printer.h"
+#include "lpt2pdf/printer_font.h"
+#include "lpt2pdf/stop_signals.h"
 
 namespace lpt2pdf {
 namespace {
@@ -84,13 +87,13 @@ bool output_is_an_input(const Options& options, const std::vector<Input>& inputs
   return false;
 }
 
-// The files reach the printer one after another as one job. A read failure ends the job, and
-// what was read so far is still printed.
+// The files reach the printer one after another as one job. A read failure or a stop signal
+// ends the job, and what was read so far is still printed.
 bool print_inputs(const std::vector<Input>& inputs, Printer& printer, const PdfDocument& document) {
   std::vector<uint8_t> buffer(kReadSize);
   bool read_all = true;
   for (const Input& input : inputs) {
-    while (read_all && !document.failed()) {
+    while (read_all && !document.failed() && !printer.refused() && wait_for_input(input.fd)) {
       ssize_t got = ::read(input.fd, buffer.data(), buffer.size());
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
@@ -104,6 +107,12 @@ bool print_inputs(const std::vector<Input>& inputs, Printer& printer, const PdfD
     if (input.fd != STDIN_FILENO) ::close(input.fd);
   }
   return read_all;
+}
+
+// A job in another printer language is not printed at all, not even the pages before it.
+std::string refusal(Language language) {
+  const std::string name = language == Language::kPclXl ? "PCL XL" : "PostScript";
+  return "the job is in " + name + "; this printer takes PCL 5 and plain text only";
 }
 
 int answer(const std::string& text) {
@@ -120,13 +129,26 @@ int print_job(const Options& options) {
     close_inputs(*inputs);
     return kExitFailure;
   }
+  const PrinterFonts fonts;
+  if (!fonts.error().empty()) {
+    report(fonts.error());
+    close_inputs(*inputs);
+    return kExitFailure;
+  }
   Output output(options.output);
-  PdfDocument document(*paper, output);
-  Printer printer(paper->text_lines(), document);
+  PdfDocument document(output, fonts);
+  Printer printer(paper_of_size(paper->width, paper->height), fonts, document);
+  catch_stop_signals();
   bool read_all = print_inputs(*inputs, printer, document);
+  if (printer.refused()) {
+    report(refusal(*printer.refused()));
+    return kExitFailure;
+  }
   if (!document.failed()) printer.end_of_input();
-  bool written = document.finish() && output.close();
-  if (!written) report(document.failed() ? document.error() : output.error());
+  const bool written = document.finish();
+  if (!written) report(document.error());
+  if (written && document.pages() == 0) report("no pages");
+  end_by_stop_signal();
   return read_all && written ? 0 : kExitFailure;
 }
 

@@ -1,5 +1,3 @@
-#include <malloc.h>
-
 #include "lpt2pdf/lpt2pdf.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -13,9 +11,5 @@ extern "C" const char* __lsan_default_options() {
 #endif
 
 int main(int argc, char** argv) {
-  // The PDF surface builds and drops a large record of every page: freed memory is kept for
-  // the next page rather than handed back to the system and faulted in again.
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   return lpt2pdf::lpt2pdf_main(argc, argv);
 }

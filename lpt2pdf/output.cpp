@@ -2,21 +2,64 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace lpt2pdf {
 namespace {
 
 constexpr size_t kWriteSize = 256 * 1024;
+constexpr mode_t kNewFileMode = 0666;
+
+// The file a name stands for, through symbolic links, so that the rename replaces the file and
+// not the link; the name itself when it names nothing yet.
+std::string resolved(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string name = real;
+  std::free(real);
+  return name;
+}
+
+std::string folder_of(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_name(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return kNewFileMode & ~mask;
+}
+
+bool write_all(int fd, const unsigned char* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
 
 }  // namespace
 
-Output::Output(std::string path) : path_(std::move(path)) {}
+Output::Output(std::string path)
+    : path_(path == "-" ? "" : std::move(path)), to_standard_output_(path_.empty()) {}
 
 Output::~Output() {
-  if (fd_ >= 0 && !path_.empty()) ::close(fd_);
+  discard();
 }
 
 bool Output::write(const unsigned char* data, size_t size) {
@@ -27,36 +70,87 @@ bool Output::write(const unsigned char* data, size_t size) {
 }
 
 bool Output::flush() {
-  const unsigned char* data = pending_.data();
-  size_t size = pending_.size();
-  while (size > 0) {
-    ssize_t written = ::write(fd_, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return fail("cannot write " + described());
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
+  if (!write_all(fd_, pending_.data(), pending_.size())) return fail("cannot write " + described());
   pending_.clear();
   return true;
 }
 
-bool Output::close() {
+bool Output::open() {
+  if (to_standard_output_) return open_anonymous();
+  target_ = resolved(path_);
+  struct stat target {};
+  if (::stat(target_.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    straight_ = true;
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd_ < 0) return fail("cannot open " + described());
+    return true;
+  }
+  return open_beside_target();
+}
+
+// In the target's folder, so that the rename stays on one file system. A file that is replaced
+// keeps its permissions; a new one gets those the umask allows.
+bool Output::open_beside_target() {
+  std::string name = folder_of(target_) + "/." + base_name(target_) + ".XXXXXX";
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) return fail("cannot create " + described());
+  temporary_ = name;
+  struct stat target {};
+  const mode_t mode =
+      ::stat(target_.c_str(), &target) == 0 ? target.st_mode & 07777 : new_file_mode();
+  if (::fchmod(fd_, mode) != 0) return fail("cannot create " + described());
+  return true;
+}
+
+// A file of no name: nothing is left of it whatever ends the job.
+bool Output::open_anonymous() {
+  const char* folder = std::getenv("TMPDIR");
+  if (folder == nullptr || *folder == 0) folder = "/tmp";
+  fd_ = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0) return true;
+  std::string name = std::string(folder) + "/lpt2pdf.XXXXXX";
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) return fail(std::string("cannot create a temporary file in ") + folder);
+  ::unlink(name.c_str());
+  return true;
+}
+
+bool Output::commit() {
   if (fd_ < 0) return error_.empty();
   if (error_.empty()) flush();
-  int closed = ::close(fd_);
+  if (error_.empty() && to_standard_output_) copy_to_standard_output();
+  const int closed = ::close(fd_);
   fd_ = -1;
-  if (closed != 0 && error_.empty()) return fail("cannot write " + described());
+  if (closed != 0 && error_.empty()) fail("cannot write " + described());
+  if (error_.empty() && !temporary_.empty()) {
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+      fail("cannot write " + described());
+    else
+      temporary_.clear();
+  }
+  discard();
   return error_.empty();
 }
 
-bool Output::open() {
-  if (path_.empty()) {
-    fd_ = STDOUT_FILENO;
-    return true;
+bool Output::copy_to_standard_output() {
+  if (::lseek(fd_, 0, SEEK_SET) != 0) return fail("cannot read back the temporary file");
+  std::vector<unsigned char> buffer(kWriteSize);
+  for (;;) {
+    ssize_t got = ::read(fd_, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail("cannot read back the temporary file");
+    if (got == 0) return true;
+    if (!write_all(STDOUT_FILENO, buffer.data(), static_cast<size_t>(got))) {
+      return fail("cannot write " + described());
+    }
   }
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) return fail("cannot create " + described());
-  return true;
+}
+
+void Output::discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
 }
 
 bool Output::fail(const std::string& what) {
@@ -65,7 +159,7 @@ bool Output::fail(const std::string& what) {
 }
 
 std::string Output::described() const {
-  return path_.empty() ? "the standard output" : "'" + path_ + "'";
+  return to_standard_output_ ? "the standard output" : "'" + path_ + "'";
 }
 
 }  // namespace lpt2pdf

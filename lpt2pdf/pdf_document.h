@@ -1,44 +1,63 @@
-// The printed sheets as the pages of one PDF: each struck character drawn in its cell as a glyph
-// of the printer's font.
+// The printed sheets as the pages of one PDF, each written out as it comes: text as runs of
+// glyphs of the embedded faces, rectangles as filled paths, raster graphics as image masks. The
+// fonts, the page tree and the cross-reference table follow the last page.
 #pragma once
 
-#include <cairo.h>
-
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lpt2pdf/output.h"
-#include "lpt2pdf/paper.h"
-#include "lpt2pdf/printer.h"
+#include "lpt2pdf/page.h"
+#include "lpt2pdf/pdf_file.h"
 #include "lpt2pdf/printer_font.h"
 
 namespace lpt2pdf {
 
 class PdfDocument : public PageSink {
  public:
-  PdfDocument(const Paper& paper, Output& output);
-  ~PdfDocument() override;
-  PdfDocument(const PdfDocument&) = delete;
-  PdfDocument& operator=(const PdfDocument&) = delete;
+  PdfDocument(Output& output, const PrinterFonts& fonts);
 
   // The document starts with its first page: no page, no PDF.
   void print_page(const Page& page) override;
-  // Writes the rest of the document; false when the output failed, now or before.
+  int pages() const { return static_cast<int>(page_objects_.size()); }
+  // Writes the rest of the document and puts it in its place; false when the output failed,
+  // now or before.
   bool finish();
-  bool failed() const;
+  bool failed() const { return !file_.ok() || !output_.error().empty(); }
   std::string error() const;
 
  private:
-  void start();
-  void draw_run();
+  struct PageResources;
+  void draw(const TextRun& run, PageResources& resources);
+  void draw(const Rect& rect, PageResources& resources);
+  void draw(const Raster& raster, PageResources& resources);
+  void end_text();
+  void set_gray(double gray);
+  int font_resource(FontFace* face);
 
-  Paper paper_;
   Output& output_;
-  PrinterFont font_;
-  cairo_surface_t* surface_ = nullptr;
-  cairo_t* cr_ = nullptr;
-  std::vector<cairo_glyph_t> run_;  // glyphs of one font, not yet drawn
-  cairo_scaled_font_t* run_font_ = nullptr;
+  const PrinterFonts& fonts_;
+  PdfFile file_;
+  int catalog_ = 0;
+  int page_tree_ = 0;
+  std::vector<int> page_objects_;
+  struct FontObject {
+    FontFace* face;
+    int number;
+  };
+  std::vector<FontObject> fonts_used_;               // by resource number, in order of first use
+  std::unordered_map<FontFace*, int> font_numbers_;  // each face's resource number
+
+  // The page being drawn.
+  std::string content_;
+  double page_height_ = 0;
+  bool in_text_ = false;
+  double line_x_ = 0, line_y_ = 0;  // where the text line last started, in PDF coordinates
+  int font_ = -1;                   // the font, its size and its horizontal scale in force
+  double size_ = 0;
+  double scale_ = 100;
+  double gray_ = 0;
 };
 
 }  // namespace lpt2pdf

@@ -1,115 +1,176 @@
 #include "lpt2pdf/printer_font.h"
 
-#include <pango/pangocairo.h>
+#include <fontconfig/fontconfig.h>
 
-#include <string>
-
-#include "lpt2pdf/paper.h"
+#include <cmath>
 
 namespace lpt2pdf {
 namespace {
 
-// Metric-compatible with Courier first; fontconfig fills in what is installed when it is not.
-constexpr const char* kFamilies = "Liberation Mono,monospace";
+constexpr int kPdfEm = 1000;  // glyph widths in a PDF are in thousandths of the em
 
-cairo_scaled_font_t* scaled_font(cairo_font_face_t* face, double width_scale,
-                                 const cairo_font_options_t* options) {
-  cairo_matrix_t size;
-  cairo_matrix_init_scale(&size, kFontSize * width_scale, kFontSize);
-  cairo_matrix_t no_transform;
-  cairo_matrix_init_identity(&no_transform);
-  return cairo_scaled_font_create(face, &size, &no_transform, options);
+const char* families(Typeface face) {
+  switch (face) {
+    case Typeface::kMonospace: return "Liberation Mono,monospace";
+    case Typeface::kSans: return "Liberation Sans,sans-serif";
+    case Typeface::kSerif: return "Liberation Serif,serif";
+  }
+  return "monospace";
+}
+
+size_t style_index(const Font& font) {
+  return static_cast<size_t>(font.face) * 4 + (font.bold ? 2 : 0) + (font.italic ? 1 : 0);
+}
+
+// The face fontconfig chooses for the font; with a character, one that holds it.
+std::pair<std::string, int> fontconfig_match(const Font& font, char32_t character) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(families(font.face)));
+  FcPatternAddInteger(pattern, FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  if (character != 0) {
+    FcCharSet* characters = FcCharSetCreate();
+    FcCharSetAddChar(characters, character);
+    FcPatternAddCharSet(pattern, FC_CHARSET, characters);
+    FcCharSetDestroy(characters);
+  }
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::pair<std::string, int> found;
+  FcChar8* file = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+    found.first = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match, FC_INDEX, 0, &found.second);
+  }
+  if (match != nullptr) FcPatternDestroy(match);
+  return found;
 }
 
 }  // namespace
 
-PrinterFont::PrinterFont()
-    : font_map_(pango_cairo_font_map_new()),
-      context_(pango_font_map_create_context(font_map_)),
-      options_(cairo_font_options_create()) {
-  // Outlines as designed: a PDF is scaled by whoever shows it.
-  cairo_font_options_set_hint_style(options_, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options_, CAIRO_HINT_METRICS_OFF);
-  pango_cairo_context_set_font_options(context_, options_);
-  PangoFontDescription* description = pango_font_description_from_string(kFamilies);
-  pango_font_description_set_absolute_size(description, kFontSize * PANGO_SCALE);
-  pango_context_set_font_description(context_, description);
-  pango_font_description_free(description);
-  width_scale_ = pitch_scale();
-}
-
-PrinterFont::~PrinterFont() {
-  for (auto& [face, font] : fonts_) cairo_scaled_font_destroy(font);
-  cairo_font_options_destroy(options_);
-  g_object_unref(context_);
-  g_object_unref(font_map_);
-}
-
-Glyph PrinterFont::glyph(char32_t character) {
-  if (character < latin1_glyphs_.size()) {
-    std::optional<Glyph>& known = latin1_glyphs_[character];
-    if (!known) known = new_glyph(character);
-    return *known;
+std::unique_ptr<FontFace> FontFace::load(const std::string& file, int index) {
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(file.c_str());
+  if (blob == nullptr) return nullptr;
+  hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(index));
+  hb_blob_destroy(blob);
+  hb_blob_t* outlines = hb_face_reference_table(face, HB_TAG('g', 'l', 'y', 'f'));
+  const bool usable = hb_blob_get_length(outlines) > 0 && hb_face_get_glyph_count(face) > 0 &&
+                      hb_face_get_upem(face) > 0;
+  hb_blob_destroy(outlines);
+  if (!usable) {
+    hb_face_destroy(face);
+    return nullptr;
   }
-  auto known = other_glyphs_.find(character);
-  if (known == other_glyphs_.end())
-    known = other_glyphs_.emplace(character, new_glyph(character)).first;
+  return std::unique_ptr<FontFace>(new FontFace(file, index, face));
+}
+
+FontFace::FontFace(std::string file, int index, hb_face_t* face)
+    : file_(std::move(file)),
+      index_(index),
+      face_(face),
+      font_(hb_font_create(face)),
+      units_per_em_(static_cast<int>(hb_face_get_upem(face))),
+      widths_(hb_face_get_glyph_count(face), -1),
+      used_(hb_face_get_glyph_count(face), 0) {}
+
+FontFace::~FontFace() {
+  hb_font_destroy(font_);
+  hb_face_destroy(face_);
+}
+
+uint32_t FontFace::glyph(char32_t character) const {
+  hb_codepoint_t glyph = 0;
+  return hb_font_get_nominal_glyph(font_, character, &glyph) ? glyph : 0;
+}
+
+int FontFace::width(uint32_t glyph) const {
+  int& width = widths_[glyph];
+  if (width < 0) {
+    const double advance = hb_font_get_glyph_h_advance(font_, glyph);
+    width = static_cast<int>(std::lround(advance * kPdfEm / units_per_em_));
+  }
+  return width;
+}
+
+void FontFace::use(uint32_t glyph, char32_t character) {
+  if (used_[glyph] == 0) used_[glyph] = character;
+  any_used_ = true;
+}
+
+PrinterFonts::PrinterFonts() {
+  const Font printer_font;
+  if (style(printer_font).face == nullptr || glyph(printer_font, U'0').face == nullptr) {
+    error_ = "no usable font: fontconfig offers no TrueType face for \"" +
+             std::string(families(printer_font.face)) + "\" (install fonts-liberation2)";
+  }
+}
+
+PrinterFonts::~PrinterFonts() = default;
+
+// A style whose face cannot be read is drawn with the printer's own fixed face.
+PrinterFonts::Style& PrinterFonts::style(const Font& font) const {
+  Style& style = styles_[style_index(font)];
+  if (style.face == nullptr) {
+    auto [file, index] = fontconfig_match(font, 0);
+    style.face = loaded(file, index);
+    if (style.face == nullptr && style_index(font) != 0) style.face = styles_[0].face;
+  }
+  return style;
+}
+
+FaceGlyph PrinterFonts::glyph(const Font& font, char32_t character) const {
+  Style& found = style(font);
+  if (character < found.latin1.size()) {
+    if (!found.latin1_known[character]) {
+      found.latin1[character] = look_up(found, font, character);
+      found.latin1_known[character] = true;
+    }
+    return found.latin1[character];
+  }
+  auto known = found.others.find(character);
+  if (known == found.others.end()) {
+    known = found.others.emplace(character, look_up(found, font, character)).first;
+  }
   return known->second;
 }
 
-Glyph PrinterFont::new_glyph(char32_t character) {
-  FaceGlyph found = look_up(character);
-  if (found.face == nullptr) return {};
-  Glyph glyph = {scaled(found.face), found.index};
-  cairo_font_face_destroy(found.face);
-  return glyph;
+FaceGlyph PrinterFonts::look_up(Style& style, const Font& font, char32_t character) const {
+  if (style.face == nullptr) return {};
+  if (uint32_t glyph = style.face->glyph(character)) return {style.face, glyph};
+  FontFace* other = matched(font, character);
+  if (other == nullptr) return {};
+  if (uint32_t glyph = other->glyph(character)) return {other, glyph};
+  return {};
 }
 
-// The font setup picks the face, falling back to another for a character the first lacks;
-// shaping the one character gives its glyph. The face comes with a reference for the caller.
-PrinterFont::FaceGlyph PrinterFont::look_up(char32_t character) {
-  char text[6];
-  const int length = g_unichar_to_utf8(character, text);
-  GList* items = pango_itemize(context_, text, 0, length, nullptr, nullptr);
-  FaceGlyph found;
-  if (items != nullptr) {
-    PangoItem* item = static_cast<PangoItem*>(items->data);
-    PangoGlyphString* shaped = pango_glyph_string_new();
-    pango_shape(text, length, &item->analysis, shaped);
-    if (item->analysis.font != nullptr && shaped->num_glyphs == 1 &&
-        (shaped->glyphs[0].glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0) {
-      PangoCairoFont* font = PANGO_CAIRO_FONT(item->analysis.font);
-      found = {cairo_font_face_reference(
-                   cairo_scaled_font_get_font_face(pango_cairo_font_get_scaled_font(font))),
-               shaped->glyphs[0].glyph};
-    }
-    pango_glyph_string_free(shaped);
+FontFace* PrinterFonts::matched(const Font& font, char32_t character) const {
+  auto [file, index] = fontconfig_match(font, character);
+  return loaded(file, index);
+}
+
+FontFace* PrinterFonts::loaded(const std::string& file, int index) const {
+  if (file.empty()) return nullptr;
+  for (const auto& face : faces_) {
+    if (face->file() == file && face->index() == index) return face.get();
   }
-  g_list_free_full(items, reinterpret_cast<GDestroyNotify>(pango_item_free));
-  return found;
+  std::unique_ptr<FontFace> face = FontFace::load(file, index);
+  if (face == nullptr) return nullptr;
+  faces_.push_back(std::move(face));
+  return faces_.back().get();
 }
 
-// A face whose advance is not exactly Courier's is narrowed or widened to it, so that the
-// columns stand where the printer's stand and the glyphs of a line need no placing one by one.
-double PrinterFont::pitch_scale() {
-  FaceGlyph digit = look_up(U'0');
-  if (digit.face == nullptr) return 1;
-  cairo_scaled_font_t* natural = scaled_font(digit.face, 1, options_);
-  cairo_glyph_t probe = {digit.index, 0, 0};
-  cairo_text_extents_t extents;
-  cairo_scaled_font_glyph_extents(natural, &probe, 1, &extents);
-  cairo_scaled_font_destroy(natural);
-  cairo_font_face_destroy(digit.face);
-  return extents.x_advance > 0 ? kPitch / extents.x_advance : 1;
+FontFace& PrinterFonts::face(const Font& font) const {
+  return *style(font).face;
 }
 
-// The scaled font holds a reference to its face, which keeps the key alive.
-cairo_scaled_font_t* PrinterFont::scaled(cairo_font_face_t* face) {
-  auto known = fonts_.find(face);
-  if (known != fonts_.end()) return known->second;
-  cairo_scaled_font_t* font = scaled_font(face, width_scale_, options_);
-  fonts_.emplace(face, font);
-  return font;
+double PrinterFonts::advance(const Font& font, char32_t character) const {
+  if (font.pitch > 0) return font.pitch;
+  FaceGlyph found = glyph(font, character);
+  if (found.face == nullptr) return 0;
+  return found.face->width(found.glyph) * font.size / kPdfEm;
 }
 
 }  // namespace lpt2pdf

@@ -1,51 +1,96 @@
-// The printer's fixed font: a monospace face with Courier's metrics, set to 12 points at exactly
-// 10 characters an inch, and a glyph for every character it is asked for.
+// The printer's fonts: each typeface, weight and slant found through fontconfig among the
+// installed faces (Liberation Mono, Sans and Serif first, metric-compatible with the printer's
+// Courier, Helvetica and Times), read with HarfBuzz, and for each character its glyph and its
+// advance. A character the face lacks comes from the face fontconfig offers in its place.
 #pragma once
 
-#include <cairo.h>
+#include <hb.h>
 
 #include <array>
-#include <optional>
+#include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
-typedef struct _PangoContext PangoContext;
-typedef struct _PangoFontMap PangoFontMap;
+#include "lpt2pdf/page.h"
 
 namespace lpt2pdf {
 
-struct Glyph {
-  cairo_scaled_font_t* font = nullptr;  // nullptr: no font holds the character
-  unsigned long index = 0;
-};
-
-class PrinterFont {
+// One installed face as the document embeds it, with the glyphs the pages have used so far.
+class FontFace {
  public:
-  PrinterFont();
-  ~PrinterFont();
-  PrinterFont(const PrinterFont&) = delete;
-  PrinterFont& operator=(const PrinterFont&) = delete;
+  // nullptr when the file is no TrueType-outline face HarfBuzz can read.
+  static std::unique_ptr<FontFace> load(const std::string& file, int index);
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
 
-  // From the printer's face, or else from the face the font setup offers in its place.
-  Glyph glyph(char32_t character);
+  // 0 when the face has no glyph for the character.
+  uint32_t glyph(char32_t character) const;
+  // The advance in thousandths of the em, rounded as the PDF states it, so that placing by
+  // these widths lands where the PDF's reader places.
+  int width(uint32_t glyph) const;
+  // Marks the glyph as drawn, for the subset, and as reading back as the character.
+  void use(uint32_t glyph, char32_t character);
+
+  hb_face_t* face() const { return face_; }
+  const std::string& file() const { return file_; }
+  int index() const { return index_; }
+  // The character each drawn glyph reads back as, by glyph; 0 where none is drawn.
+  const std::vector<char32_t>& used() const { return used_; }
+  bool any_used() const { return any_used_; }
 
  private:
-  struct FaceGlyph {
-    cairo_font_face_t* face = nullptr;
-    unsigned long index = 0;
-  };
-  Glyph new_glyph(char32_t character);
-  FaceGlyph look_up(char32_t character);
-  double pitch_scale();
-  cairo_scaled_font_t* scaled(cairo_font_face_t* face);
+  FontFace(std::string file, int index, hb_face_t* face);
 
-  PangoFontMap* font_map_ = nullptr;
-  PangoContext* context_ = nullptr;
-  cairo_font_options_t* options_ = nullptr;
-  double width_scale_ = 1;  // brings the face's advance to exactly the printer's pitch
-  // Looked up once each: Latin-1 by code, the rest by a map.
-  std::array<std::optional<Glyph>, 256> latin1_glyphs_;
-  std::unordered_map<char32_t, Glyph> other_glyphs_;
-  std::unordered_map<cairo_font_face_t*, cairo_scaled_font_t*> fonts_;
+  std::string file_;
+  int index_ = 0;
+  hb_face_t* face_ = nullptr;
+  hb_font_t* font_ = nullptr;
+  int units_per_em_ = 1000;
+  mutable std::vector<int> widths_;  // by glyph, -1 until asked
+  std::vector<char32_t> used_;
+  bool any_used_ = false;
+};
+
+struct FaceGlyph {
+  FontFace* face = nullptr;  // nullptr: no installed face holds the character
+  uint32_t glyph = 0;
+};
+
+class PrinterFonts : public FontMetrics {
+ public:
+  PrinterFonts();
+  ~PrinterFonts() override;
+  PrinterFonts(const PrinterFonts&) = delete;
+  PrinterFonts& operator=(const PrinterFonts&) = delete;
+
+  // The printer's own fixed font must be there, or nothing prints; what is wrong otherwise.
+  const std::string& error() const { return error_; }
+
+  // Faces are found and read when first asked for, and kept.
+  FaceGlyph glyph(const Font& font, char32_t character) const;
+  // The face a font is drawn with when it has the character.
+  FontFace& face(const Font& font) const;
+  double advance(const Font& font, char32_t character) const override;
+  // Every face drawn with, in the order first drawn with.
+  const std::vector<std::unique_ptr<FontFace>>& faces() const { return faces_; }
+
+ private:
+  struct Style {
+    FontFace* face = nullptr;
+    std::array<FaceGlyph, 256> latin1;  // face nullptr until looked up, for the first 256
+    std::array<bool, 256> latin1_known{};
+    std::unordered_map<char32_t, FaceGlyph> others;
+  };
+  Style& style(const Font& font) const;
+  FaceGlyph look_up(Style& style, const Font& font, char32_t character) const;
+  FontFace* matched(const Font& font, char32_t character) const;
+  FontFace* loaded(const std::string& file, int index) const;
+
+  mutable std::array<Style, 12> styles_;  // by typeface, weight and slant
+  mutable std::vector<std::unique_ptr<FontFace>> faces_;
+  std::string error_;
 };
 
 }  // namespace lpt2pdf

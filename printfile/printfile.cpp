@@ -1,6 +1,9 @@
 #include "printfile/printfile.h"
 
+#include <array>
+
 #include "console/console.h"
+#include "console/text/host_text.h"
 #include "printfile/printer_codes.h"
 
 namespace printfile {
@@ -18,6 +21,7 @@ constexpr int kInputRow = 12;
 constexpr uint8_t kNextFileKey = '1';
 constexpr uint8_t kExitKey = '2';
 constexpr uint8_t kLineFeed = 10;
+constexpr uint8_t kCarriageReturn = 13;
 constexpr int kBytesOnPrintedLine = 76;
 constexpr int16_t kLineStart = 1;
 constexpr int16_t kPastLineEnd = kLineStart + kBytesOnPrintedLine;
@@ -71,23 +75,77 @@ void next_file_menu(PrintfileState& state) {
   } while (state.menu_key != kNextFileKey && state.menu_key != kExitKey);
 }
 
+// Where a print stands: the column of the printed line, the file's last letter, and the printer
+// bytes gathered to be handed to the printer stream together (a call of the stream for every
+// byte would cost most of a print's time). A local of the print, so that it stays in registers.
+struct PrintPlace {
+  int16_t print_column = kLineStart;   // 1 before a printed line's first letter
+  bool after_carriage_return = false;  // the file's last letter was a carriage return
+  uint8_t* bytes;                      // the gathered bytes, to be handed on
+  size_t count = 0;
+};
+
+constexpr size_t kGatheredBytes = size_t{1} << 14;
+constexpr size_t kMostBytesOfALetter = 3;  // a blank, a carriage return, the letter
+
+void hand_on(PrintPlace& place, Printer& printer) {
+  write_text(printer, {reinterpret_cast<const char*>(place.bytes), place.count});
+  place.count = 0;
+}
+
+// One letter of the file, as its printer code. A line feed of its own goes with a carriage
+// return, since a printer keeps its column at a bare line feed. Inlined: a call a letter would
+// cost much of a print's time.
+[[gnu::always_inline]] inline void print_letter(PrintPlace& place, Printer& printer, uint8_t code) {
+  if (place.print_column == kLineStart) place.bytes[place.count++] = ' ';
+  if (code == kLineFeed && !place.after_carriage_return)
+    place.bytes[place.count++] = kCarriageReturn;
+  place.bytes[place.count++] = code;
+  place.after_carriage_return = code == kCarriageReturn;
+  ++place.print_column;
+  if (code == kLineFeed) place.print_column = kLineStart;
+  if (place.print_column == kPastLineEnd) {
+    place.bytes[place.count++] = kCarriageReturn;
+    place.bytes[place.count++] = kLineFeed;
+    place.print_column = kLineStart;
+  }
+  if (place.count > kGatheredBytes - kMostBytesOfALetter) hand_on(place, printer);
+}
+
 }  // namespace
 
+bool holds_host_text(ByteFile& file) {
+  HostTextCheck check;
+  auto take = [&check](std::span<const uint8_t> piece) {
+    check.add(piece);
+    return !check.done();
+  };
+  return scan_file(file, take) && check.is_host_text();
+}
+
 void print_file(PrintfileState& state) {
-  TextFile& printer = *state.printer;
-  state.print_column = kLineStart;
+  Printer& printer = *state.printer;
+  state.host_text = holds_host_text(state.printed_file);
+  const bool host_text = state.host_text;
+  std::array<uint8_t, kGatheredBytes> gathered;
+  PrintPlace place{.bytes = gathered.data()};
+  // A letter of the host's text is done when its last byte is read.
+  Utf8Decoder letters;
+  auto print_host_letter = [&](char32_t letter) {
+    print_letter(place, printer, printer_code_of_letter(letter));
+  };
   while (!eof(state.printed_file)) {
-    if (state.print_column == kLineStart) write_char(printer, ' ');
-    state.current_byte = read_byte(state.printed_file);
-    state.current_byte = to_printer_code(state.current_byte);
-    write_char(printer, state.current_byte);
-    ++state.print_column;
-    if (state.current_byte == kLineFeed) state.print_column = kLineStart;
-    if (state.print_column == kPastLineEnd) {
-      write_line(printer);
-      state.print_column = kLineStart;
+    for (uint8_t current_byte : read_bytes(state.printed_file)) {
+      if (host_text) {
+        letters.add(current_byte, print_host_letter);
+      } else {
+        print_letter(place, printer, to_printer_code(current_byte));
+      }
     }
+    hand_on(place, printer);  // before the file is read on, which may fail
   }
+  letters.finish(print_host_letter);  // a letter cut short by a file changed since the check
+  hand_on(place, printer);
 }
 
 void printfile_main() {

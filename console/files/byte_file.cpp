@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "console/base/io_error.h"
+#include "console/files/host_waits.h"
 
 namespace con {
 namespace {
+
+constexpr size_t kScanPiece = size_t{1} << 16;
 
 bool parent_exists(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -74,6 +78,28 @@ int open_host_file(ByteFile& f, bool creating) {
   if (creating) f.own.start_writing();  // a new file stands at its end
   f.io = &f.own;
   return 0;
+}
+
+bool scan_file(const ByteFile& f, const std::function<bool(std::span<const uint8_t>)>& take) {
+  if (!f.open || f.standard || f.io != &f.own) return false;
+  const int fd = f.own.fd();
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::vector<uint8_t> piece(kScanPiece);
+  off_t offset = 0;
+  for (;;) {
+    // A long file shows the screen meanwhile and notices a stop.
+    if (HostWaits* waits = host_waits()) waits->between_host_calls();
+    const ssize_t n = ::pread(fd, piece.data(), piece.size(), offset);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno != EINTR) return false;
+      if (HostWaits* waits = host_waits()) waits->host_call_interrupted();
+      continue;
+    }
+    if (!take(std::span<const uint8_t>(piece.data(), static_cast<size_t>(n)))) return true;
+    offset += n;
+  }
 }
 
 void FileTable::add_open_file(ByteFile& f) {

@@ -2,6 +2,9 @@
 // it, and the table of the files a run has open.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@ struct ByteFile {
   bool standard = false;   // bound to a standard stream, which stays open
   bool console = false;    // the standard stream of a screen program: keyboard and screen
   bool read_only = false;  // opened by reset_file on a file that cannot be written
+  uint8_t byte_read = 0;   // read_bytes's one byte when none waits in the buffer
   FileBuffer own;
   FileBuffer* io = nullptr;    // while open and not the console
   FileTable* table = nullptr;  // the run's, while open in one
@@ -34,6 +38,12 @@ struct ByteFile {
 // reading alone), or a new empty one for writing when `creating`. 0, or the run-time error
 // number of the failure.
 int open_host_file(ByteFile& f, bool creating);
+
+// Hands the bytes of the open disk file `f`, from its start, to `take` a piece at a time until
+// the end or until `take` returns false, and leaves what is read next as it was. False when `f`
+// is no disk file (the console, a standard stream, a pipe, a device) or the host cannot read it
+// so; the reads that follow meet a fault of the host themselves.
+bool scan_file(const ByteFile& f, const std::function<bool(std::span<const uint8_t>)>& take);
 
 // The byte files open in a run, which its end flushes.
 class FileTable {

@@ -120,8 +120,14 @@ int FileBuffer::put_slow(uint8_t byte) {
 
 int FileBuffer::put(const void* bytes, size_t count) {
   const auto* p = static_cast<const uint8_t*>(bytes);
-  for (size_t i = 0; i < count; ++i) {
-    if (int error = put(p[i])) return error;
+  while (count > 0) {
+    // One byte the slow way when the buffer is full or not yet writing, then all that fit.
+    if (int error = put(*p)) return error;
+    ++p, --count;
+    const size_t fitting = std::min(count, data_.size() - pending_);
+    std::memcpy(data_.data() + pending_, p, fitting);
+    pending_ += fitting;
+    p += fitting, count -= fitting;
   }
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace con {
@@ -25,6 +26,12 @@ class FileBuffer {
 
   bool has_unread() const { return pos_ < len_; }
   uint8_t take_unread() { return data_[pos_++]; }
+  // Every unread byte, taken as read; valid until the next call on the buffer.
+  std::span<const uint8_t> take_all_unread() {
+    std::span<const uint8_t> unread(data_.data() + pos_, len_ - pos_);
+    pos_ = len_;
+    return unread;
+  }
 
   // Each returns 0 or the host's errno; get() returns -1 at the end of the data.
   int get(uint8_t& byte) {

@@ -16,24 +16,6 @@ constexpr int kPasteEnd = 201;
 constexpr int kLargestNumber = 9999;
 constexpr int kMouseReportBytes = 3;  // button, column, row after "ESC [ M"
 
-// PC scan codes of the extended keys.
-enum Scan : uint8_t {
-  kCtrlAt = 3,
-  kF1 = 59,
-  kF6 = 64,
-  kF10 = 68,
-  kHome = 71,
-  kUp = 72,
-  kPageUp = 73,
-  kLeft = 75,
-  kRight = 77,
-  kEnd = 79,
-  kDown = 80,
-  kPageDown = 81,
-  kInsert = 82,
-  kDel = 83,
-};
-
 // The modifier bits of xterm's "CSI 1 ; m" forms, m being one more than their sum.
 constexpr int kAltBits = 2 | 8;  // Alt, or Meta
 constexpr int kCtrlBit = 4;
@@ -46,8 +28,9 @@ uint8_t with_modifiers(uint8_t scan, int modifier) {
     uint8_t plain, ctrl, alt;
   };
   static constexpr Modified kModified[] = {
-      {kUp, 141, 152},   {kDown, 145, 160}, {kLeft, 115, 155},   {kRight, 116, 157},
-      {kHome, 119, 151}, {kEnd, 117, 159},  {kPageUp, 132, 153}, {kPageDown, 118, 161},
+      {kScanUp, 141, 152},     {kScanDown, 145, 160},     {kScanLeft, 115, 155},
+      {kScanRight, 116, 157},  {kScanHome, 119, 151},     {kScanEnd, 117, 159},
+      {kScanPageUp, 132, 153}, {kScanPageDown, 118, 161},
   };
   if (bits <= 0) return scan;
   for (const Modified& m : kModified) {
@@ -61,16 +44,16 @@ uint8_t with_modifiers(uint8_t scan, int modifier) {
 // The key named by the final letter of a CSI or SS3 sequence, or 0.
 uint8_t letter_key(uint8_t final_byte) {
   switch (final_byte) {
-    case 'A': return kUp;
-    case 'B': return kDown;
-    case 'C': return kRight;
-    case 'D': return kLeft;
-    case 'H': return kHome;
-    case 'F': return kEnd;
-    case 'P': return kF1;
-    case 'Q': return kF1 + 1;
-    case 'R': return kF1 + 2;
-    case 'S': return kF1 + 3;
+    case 'A': return kScanUp;
+    case 'B': return kScanDown;
+    case 'C': return kScanRight;
+    case 'D': return kScanLeft;
+    case 'H': return kScanHome;
+    case 'F': return kScanEnd;
+    case 'P': return kScanF1;
+    case 'Q': return kScanF1 + 1;
+    case 'R': return kScanF1 + 2;
+    case 'S': return kScanF1 + 3;
     default: return 0;
   }
 }
@@ -84,23 +67,23 @@ uint8_t rxvt_arrow(uint8_t final_byte) {
 uint8_t tilde_key(int number) {
   switch (number) {
     case 1:
-    case 7: return kHome;
-    case 2: return kInsert;
-    case 3: return kDel;
+    case 7: return kScanHome;
+    case 2: return kScanInsert;
+    case 3: return kScanDelete;
     case 4:
-    case 8: return kEnd;
-    case 5: return kPageUp;
-    case 6: return kPageDown;
+    case 8: return kScanEnd;
+    case 5: return kScanPageUp;
+    case 6: return kScanPageDown;
     case 11:
     case 12:
     case 13:
     case 14:
-    case 15: return static_cast<uint8_t>(kF1 + number - 11);
+    case 15: return static_cast<uint8_t>(kScanF1 + number - 11);
     case 17:
     case 18:
     case 19:
     case 20:
-    case 21: return static_cast<uint8_t>(kF6 + number - 17);
+    case 21: return static_cast<uint8_t>(kScanF6 + number - 17);
     default: return 0;
   }
 }
@@ -285,7 +268,7 @@ void KeyDecoder::take(uint8_t byte, KeySink& sink) {
       return;
     case State::linux_function:
       state_ = State::ground;
-      if (byte >= 'A' && byte <= 'E') extended(static_cast<uint8_t>(kF1 + byte - 'A'), sink);
+      if (byte >= 'A' && byte <= 'E') extended(static_cast<uint8_t>(kScanF1 + byte - 'A'), sink);
       return;
     case State::mouse_report:
       if (--mouse_bytes_left_ == 0) state_ = State::ground;
@@ -335,7 +318,7 @@ void KeyDecoder::finish_csi(uint8_t final_byte, KeySink& sink) {
 void KeyDecoder::take_text(uint8_t byte, KeySink& sink) {
   utf8_.add(byte, [&](char32_t codepoint) {
     if (codepoint == kCtrlC) return sink.push_break();
-    if (codepoint == kNul) return extended(kCtrlAt, sink);  // Ctrl-@ or Ctrl-Space, as the PC
+    if (codepoint == kNul) return extended(kScanCtrlAt, sink);  // Ctrl-@ or Ctrl-Space, as the PC
     if (codepoint == kDelete) return key(kBackspace, sink);
     int code = cp852_of(codepoint);  // a broken sequence has none and is dropped
     if (code >= 0) key(static_cast<uint8_t>(code), sink);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/base/clock.h"
+#include "console/keys/key_codes.h"
 #include "console/text/cp852.h"
 
 namespace con {

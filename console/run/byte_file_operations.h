@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "console/files/byte_file.h"
@@ -28,6 +29,13 @@ inline void write_byte(ByteFile& f, uint8_t byte) {
 // The next byte; a byte already in the buffer costs no call.
 inline uint8_t read_byte(ByteFile& f) {
   return f.io && f.io->has_unread() ? f.io->take_unread() : detail::read_byte_unbuffered(f);
+}
+// The bytes read_byte would give next, as many as are at hand, each taken as read; at least one
+// when eof(f) is false. Valid until the next operation on `f`.
+inline std::span<const uint8_t> read_bytes(ByteFile& f) {
+  if (f.io && f.io->has_unread()) return f.io->take_all_unread();
+  f.byte_read = detail::read_byte_unbuffered(f);
+  return {&f.byte_read, 1};
 }
 // True when no byte is left.
 inline bool eof(ByteFile& f) {

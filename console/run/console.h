@@ -5,21 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/keys/key_codes.h"
 #include "console/screen/screen_names.h"
 #include "console/text/cp852.h"
 
 namespace con {
-
-constexpr uint8_t kKeyExtended = 0;  // an extended key: 0, then its scan code
-constexpr uint8_t kKeyBackspace = 8;
-constexpr uint8_t kKeyTab = 9;
-constexpr uint8_t kKeyEnter = 13;
-constexpr uint8_t kKeyEscape = 27;
-constexpr uint8_t kKeySpace = 32;
-constexpr uint8_t kScanUp = 72;
-constexpr uint8_t kScanLeft = 75;
-constexpr uint8_t kScanRight = 77;
-constexpr uint8_t kScanDown = 80;
 
 void clear_screen();
 void goto_xy(int column, int row);
@@ -45,9 +35,8 @@ uint8_t read_key();
 uint8_t peek_key();
 // Drops every key typed ahead.
 void flush_keys();
-// Waits at most ms for a key; true when one waits. Lets a polling loop rest between polls.
-bool wait_for_key(int ms);
-// Waits at most most_us for a key, as wait_for_key does; says how many microseconds passed.
+// Waits at most most_us for a key and says how many microseconds passed: lets a polling loop
+// rest between polls.
 int64_t wait_for_key_us(int64_t most_us);
 
 void tone_on(int hz);

@@ -17,6 +17,7 @@ Settings read_settings() {
   settings.printer = variable("LPT1");
   settings.speaker_wav = variable("SPEAKER_WAV");
   settings.speaker_output = variable("SPEAKER_OUTPUT");
+  settings.screen_cast = variable("SCREEN_CAST");
   settings.colorterm = variable("COLORTERM");
   settings.term = variable("TERM");
   settings.tmux = variable("TMUX");

@@ -3,17 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/text/cp852.h"
 #include "console/screen/palette.h"
+#include "console/text/cp852.h"
 
 namespace con {
 namespace {
 
 constexpr std::string_view kResetAttributes = "\x1b[0m";
-constexpr std::string_view kClearAll = "\x1b[2J";
-// Without autowrap a glyph in the bottom-right cell never scrolls the terminal, even one that
-// wraps as soon as the last column is written.
-constexpr std::string_view kAutowrapOff = "\x1b[?7l";
+constexpr std::string_view kClearScreen = "\x1b[2J";
 constexpr int kTerminalColumns = 80;
 
 // PC colour order (blue first) to the terminal's (red first).
@@ -24,17 +21,6 @@ constexpr std::array<int, 16> kPalette256 = {16,  19, 34, 37, 124, 127, 130, 248
                                              240, 63, 83, 87, 203, 207, 227, 231};
 
 }  // namespace
-
-ColourDepth colour_depth(const Settings& settings) {
-  const bool truecolor = settings.colorterm == "truecolor" || settings.colorterm == "24bit";
-  const std::string& term = settings.term;
-  const bool gnu_screen =
-      settings.tmux.empty() &&
-      (term == "screen" || term.starts_with("screen-") || term.starts_with("screen."));
-  if (truecolor && !gnu_screen) return ColourDepth::truecolor;
-  if (term.find("256color") != std::string::npos) return ColourDepth::palette256;
-  return ColourDepth::standard16;
-}
 
 int last_row_shown(const Screen& screen) {
   for (int row = kRows; row >= 1; --row) {
@@ -110,9 +96,8 @@ void Renderer::move_to(int row, int column, std::string& out) {
 void Renderer::render(const Screen& screen, bool blink_visible, std::string& out) {
   const int width = kTerminalColumns / screen.columns();  // terminal columns per cell
   if (!valid_ || screen.columns() != columns_) {
-    out += kAutowrapOff;
     out += kResetAttributes;
-    out += kClearAll;
+    out += kClearScreen;
     fg_ = bg_ = -1;
     row_ = column_ = 0;
   }

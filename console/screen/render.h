@@ -1,4 +1,5 @@
-// Screen model to terminal bytes: only what differs from what the terminal already shows.
+// Screen model to terminal bytes: only what differs from what the terminal already shows. The
+// terminal is one of the xterm family with autowrap off.
 #pragma once
 
 #include <array>
@@ -6,18 +7,15 @@
 #include <string>
 
 #include "console/screen/screen.h"
-#include "console/run/settings.h"
 
 namespace con {
+
+// Blinking cells are shown and hidden by turns, this long each, timed by the program itself.
+constexpr int kBlinkHalfPeriodMs = 250;
 
 // The colours a terminal is sent: the 16 standard ones, the 256-colour palette, or 24-bit
 // colour with the exact CGA palette.
 enum class ColourDepth { standard16, palette256, truecolor };
-
-// The colours the terminal of these settings shows: 24-bit where COLORTERM announces it, but
-// never inside GNU screen, which shows 24-bit colour as grey (tmux, which also calls itself
-// "screen", shows it right); else 256 where TERM says so; else 16.
-ColourDepth colour_depth(const Settings& settings);
 
 // The last row that shows anything (a glyph, or a colour other than black), 0 for none.
 int last_row_shown(const Screen& screen);

@@ -13,33 +13,27 @@
 #include <cstdio>
 
 #include "console/base/clock.h"
-#include "console/run/runtime.h"
+#include "console/base/stop_flags.h"
 #include "console/run/signals.h"
-#include "console/run/stop.h"
+#include "console/terminal/terminal_modes.h"
 
 namespace con {
 namespace {
 
-constexpr std::string_view kCursorShow = "\x1b[?25h";
-constexpr std::string_view kCursorHide = "\x1b[?25l";
-constexpr std::string_view kCursorUnderline = "\x1b[3 q";  // blinking, as the PC's
-constexpr std::string_view kPasteBracketsOn = "\x1b[?2004h";
-constexpr std::string_view kResetAttributes = "\x1b[0m";
-constexpr std::string_view kClearAll = "\x1b[2J\x1b[H";
+constexpr std::string_view kClearScreenHome = "\x1b[2J\x1b[H";
 constexpr std::string_view kBell = "\a";
-// Every mode the run changed, as it was: attributes, autowrap, paste brackets, the terminal's own
-// cursor shape, the cursor shown. Fixed bytes, so that a crash handler can write them too.
-constexpr char kRestoreModes[] = "\x1b[0m\x1b[?7h\x1b[?2004l\x1b[0 q\x1b[?25h";
-constexpr int kBlinkHalfPeriodMs = 250;
 // A stopping run waits this long for a terminal that takes no bytes.
 constexpr int kGiveUpMs = 1000;
 
 std::atomic<bool> g_resized{false};
 std::atomic<bool> g_suspend_requested{false};
+std::atomic<bool> g_continued{false};
 termios g_saved_termios;
 std::atomic<bool> g_terminal_raw{false};
 int g_terminal_fd = -1;
 std::atomic<int> g_terminal_rows{0};  // 0 while the terminal is too small for the screen
+std::atomic<const Screen*> g_shown_screen{nullptr};  // the screen on the terminal, while raw
+void (*g_crash_flush)() = nullptr;
 
 // The shell's prompt comes below the last screen, not over it: on the line after the last row
 // that shows anything, scrolling one line when that is the terminal's last; a cleared screen
@@ -65,21 +59,49 @@ void on_resize(int) {
   wake_waiter();
 }
 void on_suspend(int) {
+  g_continued = false;  // a continue that comes after this is this suspend's
   g_suspend_requested = true;
   wake_waiter();
 }
+void on_continue(int) {
+  g_continued = true;
+  wake_waiter();
+}
+
+// A program whose parent stopped first (under `time` or `sh -c`) is in the background by the
+// time it puts the terminal back; with SIGTTOU blocked the terminal's calls go through instead
+// of stopping it there, as shells and full-screen editors do.
+class TerminalCallsGoThrough {
+ public:
+  TerminalCallsGoThrough() {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::pthread_sigmask(SIG_BLOCK, &ttou, &before_);
+  }
+  ~TerminalCallsGoThrough() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  TerminalCallsGoThrough(const TerminalCallsGoThrough&) = delete;
+  TerminalCallsGoThrough& operator=(const TerminalCallsGoThrough&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // The one handler that does more than raise a flag: after a crash nothing else will run, so
 // it writes out what the files hold and puts the terminal back, with write(2) alone.
 void on_crash(int sig) {
-  Runtime* rt = current_runtime();
-  if (rt) rt->emergency_flush();
+  if (g_crash_flush) g_crash_flush();
   if (g_terminal_raw) {
-    [[maybe_unused]] ssize_t n = ::write(g_terminal_fd, kRestoreModes, sizeof kRestoreModes - 1);
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    [[maybe_unused]] ssize_t n = ::write(g_terminal_fd, kRestoreModes.data(), kRestoreModes.size());
     char move[kCursorBelowSize] = "\r\n";
     size_t length = 2;
-    if (const int rows = g_terminal_rows; rt && rows > 0)
-      length = cursor_below(last_row_shown(rt->screen), rows, move);
+    const Screen* screen = g_shown_screen;
+    if (const int rows = g_terminal_rows; screen && rows > 0)
+      length = cursor_below(last_row_shown(*screen), rows, move);
     n = ::write(g_terminal_fd, move, length);
     ::tcsetattr(g_terminal_fd, TCSANOW, &g_saved_termios);
   }
@@ -111,15 +133,20 @@ class CountingSink : public KeySink {
 
 }  // namespace
 
+void set_crash_flush(void (*flush)()) {
+  g_crash_flush = flush;
+}
+
 void install_terminal_handlers() {
   handle_signal(SIGWINCH, on_resize);
   handle_signal(SIGTSTP, on_suspend);
+  handle_signal(SIGCONT, on_continue);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS})
     handle_signal(sig, on_crash);
 }
 
-TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourDepth depth)
-    : in_(input_fd), out_(output_fd), renderer_(depth) {
+TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourDepth depth, ScreenCast* cast)
+    : in_(input_fd), out_(output_fd), cast_(cast), renderer_(depth) {
   ::tcgetattr(in_, &saved_);
   g_saved_termios = saved_;
   g_terminal_fd = out_;
@@ -132,6 +159,7 @@ TerminalPlatform::~TerminalPlatform() {
 }
 
 void TerminalPlatform::enter_raw_mode() {
+  TerminalCallsGoThrough go_through;
   termios raw = saved_;
   raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
   raw.c_oflag &= ~OPOST;
@@ -141,30 +169,41 @@ void TerminalPlatform::enter_raw_mode() {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(in_, TCSADRAIN, &raw);  // keys typed ahead stay for the program, as on the PC
+  raw_modes_ = raw;
   raw_ = true;
   g_terminal_raw = true;
-  std::string modes(kPasteBracketsOn);
-  modes += kCursorUnderline;
+  std::string modes;
+  for (const TerminalMode& mode : kRunModes) modes += mode.set;
   write_out(modes);
-  renderer_.invalidate();  // the next frame paints all, autowrap off
+  renderer_.invalidate();  // the next frame paints all
 }
 
 void TerminalPlatform::restore() {
   if (!raw_) return;
+  TerminalCallsGoThrough go_through;
   // Blinking text stays in its shown phase on the screen left behind.
   if (!blink_visible_ && last_screen_) {
     blink_visible_ = true;
     present(*last_screen_);
   }
-  std::string bytes(kRestoreModes, sizeof kRestoreModes - 1);
-  if (last_screen_ && !too_small_) {
+  std::string bytes(kRestoreModes.data(), kRestoreModes.size());
+  // A shell that already took the terminal back (the program's parent stopped first) has set
+  // its own modes and written its prompt: those stay as they are.
+  const bool shell_has_it = !in_foreground();
+  if (last_screen_ && !too_small_ && !shell_has_it) {
     char move[kCursorBelowSize];
     bytes.append(move, cursor_below(last_row_shown(*last_screen_), rows_, move));
   }
   write_out(bytes);
-  ::tcsetattr(in_, given_up_ ? TCSANOW : TCSADRAIN, &saved_);
+  if (!shell_has_it) ::tcsetattr(in_, given_up_ ? TCSANOW : TCSADRAIN, &saved_);
   raw_ = false;
   g_terminal_raw = false;
+  g_shown_screen = nullptr;
+}
+
+bool TerminalPlatform::in_foreground() const {
+  const pid_t owner = ::tcgetpgrp(in_);
+  return owner < 0 || owner == ::getpgrp();
 }
 
 int64_t TerminalPlatform::now_us() {
@@ -186,26 +225,28 @@ void TerminalPlatform::read_size() {
 void TerminalPlatform::show_too_small_notice() {
   char notice[96];
   std::snprintf(notice, sizeof notice, "%s%sTerminal too small: 80 x 25 needed, %d x %d now.",
-                kResetAttributes.data(), kClearAll.data(), columns_, rows_);
+                kResetAttributes.data(), kClearScreenHome.data(), columns_, rows_);
   write_out(notice);
 }
 
 void TerminalPlatform::present(const Screen& screen) {
   last_screen_ = &screen;
+  g_shown_screen = &screen;
   if (too_small_) {
     if (!notice_shown_) show_too_small_notice();
     notice_shown_ = true;
     return;
   }
-  frame_.assign(kCursorHide);  // the cursor never flickers across a frame being drawn
+  frame_.assign(kCursorHidden.set);  // the cursor never flickers across a frame being drawn
   const size_t start = frame_.size();
   renderer_.render(screen, blink_visible_, frame_);
   if (frame_.size() == start) return;
-  frame_ += kCursorShow;
+  frame_ += kCursorHidden.reset;
   write_out(frame_);
 }
 
 void TerminalPlatform::write_out(const std::string& bytes) {
+  if (cast_) cast_->record(bytes, now_us());
   size_t done = 0;
   while (done < bytes.size() && !given_up_) {
     ssize_t n = ::write(out_, bytes.data() + done, bytes.size() - done);
@@ -242,12 +283,31 @@ void TerminalPlatform::write_or_give_up(std::string_view bytes) {
 void TerminalPlatform::suspend(RunSink& sink) {
   restore();
   sink.suspending(now_us());  // a stopped program is silent
-  ::signal(SIGTSTP, SIG_DFL);
-  ::raise(SIGTSTP);  // stops here until the shell continues the program
-  handle_signal(SIGTSTP, on_suspend);
+  // Continued already (its parent stopped first and the shell's "fg" came meanwhile), the
+  // program would stop for good: nobody would continue it again.
+  if (!g_continued) {
+    ::signal(SIGTSTP, SIG_DFL);
+    ::raise(SIGTSTP);  // stops here until the shell continues the program
+    handle_signal(SIGTSTP, on_suspend);
+  }
+  g_continued = false;  // that continue is this resume
   sink.resumed(now_us());
-  ::tcgetattr(in_, &saved_);
-  g_saved_termios = saved_;
+  take_back();
+}
+
+void TerminalPlatform::take_back() {
+  // Continued in the background (`bg`): the shell keeps the terminal until the program is
+  // brought to the foreground, stopping at its first read of the terminal as background jobs do.
+  if (!in_foreground()) return;
+  // The modes the shell left while the program was stopped are the ones to give back at the
+  // end; modes still the program's own mean nobody touched the terminal.
+  termios now{};
+  if (::tcgetattr(in_, &now) == 0 &&
+      (!raw_ || now.c_iflag != raw_modes_.c_iflag || now.c_oflag != raw_modes_.c_oflag ||
+       now.c_lflag != raw_modes_.c_lflag)) {
+    saved_ = now;
+    g_saved_termios = saved_;
+  }
   enter_raw_mode();
   read_size();
   if (last_screen_) present(*last_screen_);
@@ -260,6 +320,11 @@ void TerminalPlatform::handle_wakeups(RunSink& sink) {
     if (last_screen_) present(*last_screen_);
   }
   if (g_suspend_requested.exchange(false)) suspend(sink);
+  if (g_continued.exchange(false)) take_back();
+}
+
+void TerminalPlatform::answer_signals(RunSink& sink) {
+  if (wakeup_pending()) handle_wakeups(sink);
 }
 
 void TerminalPlatform::wait(RunSink& sink, int64_t deadline_us) {

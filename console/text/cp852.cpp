@@ -2,28 +2,6 @@
 #include "console/text/cp852.h"
 
 namespace con {
-namespace {
-
-struct ReverseTable {
-  std::array<int16_t, 0x2600> code{};  // every code page letter lies below U+2600
-  ReverseTable() {
-    code.fill(-1);
-    for (int c = 0; c < 128; ++c) code[c] = static_cast<int16_t>(c);
-    for (int c = 128; c < 256; ++c) code[kCp852Glyphs[c]] = static_cast<int16_t>(c);
-  }
-};
-
-const ReverseTable& reverse_table() {
-  static const ReverseTable table;
-  return table;
-}
-
-}  // namespace
-
-int cp852_of(char32_t codepoint) {
-  if (codepoint >= reverse_table().code.size()) return -1;
-  return reverse_table().code[codepoint];
-}
 
 void append_utf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {

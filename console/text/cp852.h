@@ -55,8 +55,26 @@ inline constexpr char32_t glyph_of(uint8_t code) {
   return kCp852Glyphs[code];
 }
 
+namespace detail {
+
+constexpr char32_t kPastCodePageLetters = 0x2600;  // every code page letter lies below
+
+constexpr std::array<int16_t, kPastCodePageLetters> make_cp852_codes() {
+  std::array<int16_t, kPastCodePageLetters> codes{};
+  codes.fill(-1);
+  for (int code = 0; code < 128; ++code) codes[code] = static_cast<int16_t>(code);
+  for (int code = 128; code < 256; ++code) codes[kCp852Glyphs[code]] = static_cast<int16_t>(code);
+  return codes;
+}
+
+inline constexpr std::array<int16_t, kPastCodePageLetters> kCp852Codes = make_cp852_codes();
+
+}  // namespace detail
+
 // The code page byte for a code point, or -1 when the code page lacks it.
-int cp852_of(char32_t codepoint);
+constexpr int cp852_of(char32_t codepoint) {
+  return codepoint < detail::kPastCodePageLetters ? detail::kCp852Codes[codepoint] : -1;
+}
 
 // UTF-8 text to code page bytes; a letter the code page lacks becomes '?'.
 std::string to_cp852(std::string_view utf8);

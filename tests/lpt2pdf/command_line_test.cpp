@@ -1,8 +1,10 @@
 // The built lpt2pdf's answers to its command line, its inputs and its output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "printout.h"
 #include "support/fresh_directory.h"
@@ -13,6 +15,7 @@ namespace lpt2pdf::testing {
 namespace {
 
 using con::testing::CommandResult;
+using con::testing::read_file;
 using con::testing::run_command;
 using con::testing::write_file;
 using Lpt2pdfCommandLine = con::testing::InFreshDirectory;
@@ -23,6 +26,15 @@ CommandResult run(const std::string& arguments, const std::string& input = "",
   write_file("stdin.bin", input);
   return run_command(std::string(kProgram) + " " + arguments + " < stdin.bin" +
                      (output.empty() ? "" : " > " + output));
+}
+
+// What is in the current folder, hidden files too, by name.
+std::vector<std::string> files_here() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TEST_F(Lpt2pdfCommandLine, ABadArgumentIsAUsageErrorWithNothingPrinted) {
@@ -45,16 +57,23 @@ TEST_F(Lpt2pdfCommandLine, ABadArgumentIsAUsageErrorWithNothingPrinted) {
   }
 }
 
-TEST_F(Lpt2pdfCommandLine, NothingToPrintGivesNoPdfAndNoFile) {
+TEST_F(Lpt2pdfCommandLine, NothingToPrintGivesNoPdfAndKeepsTheFile) {
   const std::string printer_reset = std::string("\x1b") + "E";
   for (const std::string& input : {std::string(), std::string("\r\n\r\n"), printer_reset}) {
     CommandResult r = run("-o x.pdf", input);
     EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "lpt2pdf: no pages\n");
     EXPECT_FALSE(std::filesystem::exists("x.pdf"));
-    CommandResult to_stdout = run("", input);
-    EXPECT_EQ(to_stdout.exit_code, 0);
-    EXPECT_EQ(to_stdout.out, "");
-    EXPECT_EQ(to_stdout.err, "");
+    write_file("old.pdf", "kept");
+    r = run("-o old.pdf", input);
+    EXPECT_EQ(read_file("old.pdf"), "kept");
+    for (const char* to_stdout : {"", "-o -"}) {
+      r = run(to_stdout, input);
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "lpt2pdf: no pages\n");
+    }
+    EXPECT_EQ(files_here(), (std::vector<std::string>{"old.pdf", "stdin.bin"}));
   }
 }
 

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "console/console.h"
+#include "console/run/runtime.h"
 #include "printfile/printer_codes.h"
 #include "support/fresh_directory.h"
 #include "support/virtual_run.h"
@@ -61,13 +64,84 @@ TEST_F(PrintfileTest, LinesStartWithABlankAndBreakAfter76Bytes) {
        " " + a76 + "\r\n " + a76 + "\r\n"},
       {"tab, form feed and lone CR take one place each", "\t\f\r" + repeat('c', 73) + "d",
        " \t\f\r" + repeat('c', 73) + "\r\n d"},
-      {"a final line feed leaves no blank after it", "ab\ncd\n", " ab\n cd\n"},
+      {"a final line feed leaves no blank after it", "ab\r\ncd\r\n", " ab\r\n cd\r\n"},
       {"a line feed at 76 is the file's own", repeat('e', 75) + "\n" + "f",
-       " " + repeat('e', 75) + "\n f"},
+       " " + repeat('e', 75) + "\r\n f"},
+      {"a bare line feed goes with a carriage return", "ab\ncd\n\n", " ab\r\n cd\r\n \r\n"},
+      {"a line feed after an added line end", repeat('g', 76) + "\nh",
+       " " + repeat('g', 76) + "\r\n \r\n h"},
+      {"a carriage return at 76 keeps its line feed bare", repeat('k', 75) + "\r\n",
+       " " + repeat('k', 75) + "\r\r\n \n"},
       {"accented letters translated", "\x8b\xa0\xfb", " \xc2\xc4\xc3"},
       {"empty file: nothing at all", "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(printout_of(c.file), c.printed) << c.what;
+}
+
+std::string read_source_file(const std::string& path) {
+  std::ifstream in(TEXTSUITE_SOURCE_DIR "/" + path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST_F(PrintfileTest, ACodePage852FileWithCrLfPrintsAsItAlwaysHas) {
+  // Every byte value but a bare line feed, lines of 75 to 180 bytes, Hungarian text.
+  const std::string file = read_source_file("tests/printfile/data/cp852_crlf.txt");
+  ASSERT_FALSE(file.empty());
+  EXPECT_EQ(printout_of(file), read_source_file("tests/printfile/data/cp852_crlf.printout"));
+}
+
+TEST_F(PrintfileTest, AUtf8FileWithLineFeedsPrintsItsLettersInRomanEight) {
+  const std::string file =
+      "Első sor: árvíztűrő tükörfúrógép\n"
+      "ŐŰÁÉÍÓÚÖÜ ł ─ € 😀.\n";
+  const std::string printed =
+      " Els\xc2 sor: \xc4rv\xd5zt\xc3r\xc2 t\xcfk\xcer\x66\xc7r\xc6g\xc5p\r\n"
+      " \xdf\xae\xe0\xdc\xe5\xe7\xed\xda\xdb l - ? ?.\r\n";
+  EXPECT_EQ(printout_of(file), printed);
+
+  // 76 letters of two bytes each fill one printed line, and its own CR LF passes.
+  std::string long_line;
+  for (int i = 0; i < 77; ++i) long_line += "ő";
+  EXPECT_EQ(printout_of(long_line + "\r\n"), " " + repeat('\xc2', 76) + "\r\n \xc2\r\n");
+}
+
+// Only a file that is UTF-8 through and through, with a letter past ASCII, is the host's text;
+// the check covers the whole file, not only its first piece.
+TEST_F(PrintfileTest, AFileIsTheHostsTextOnlyWhenAllOfItIsUtf8) {
+  const std::string ascii(70000, 'a');
+  std::string straddling = ascii;
+  straddling.insert(65535, "ő");  // across the first piece's end
+  struct Case {
+    const char* what;
+    std::string file;
+    bool host_text;
+  } cases[] = {
+      {"a two-byte letter", "\xc5\x91", true},
+      {"a letter across the pieces read", straddling, true},
+      {"plain ASCII", ascii, false},
+      {"code page 852 letters", "\x8b\xa0", false},
+      {"a letter cut short at the end", "\xc5\x91\xc5", false},
+      {"an overlong form", "\xc5\x91\xc0\xaf", false},
+      {"a surrogate", "\xc5\x91\xed\xa0\x80", false},
+      {"past U+10FFFF", "\xc5\x91\xf4\x90\x80\x80", false},
+      {"one broken byte far past the first piece", straddling + "\xff", false},
+  };
+  for (const Case& c : cases) {
+    write_file("in.txt", c.file);
+    con::Runtime rt(nullptr, -1, -1, "printout");
+    con::RuntimeScope scope(rt);
+    con::ByteFile file;
+    con::assign_file(file, "in.txt");
+    con::reset_file(file);
+    EXPECT_EQ(holds_host_text(file), c.host_text) << c.what;
+    EXPECT_EQ(con::read_byte(file), static_cast<uint8_t>(c.file[0]))
+        << c.what << ": read from the start";
+    con::close_file(file);
+  }
+  // A code page file that happens to end in a cut letter prints byte for byte.
+  EXPECT_EQ(printout_of("\xc5\x91\xc5"), " +L+");
 }
 
 TEST(PrinterCodes, HungarianLettersGoToTheirRomanEightCodes) {

@@ -1,0 +1,52 @@
+# Included by CTest after a test executable's discovered tests: labels each test by the file it
+# is written in.
+#   package:  tests/package/, the install and the Debian package
+#   audio:    tests/audio/ and *audio_test.cpp, real sound servers
+#   pty:      *pty_test.cpp and *terminal_test.cpp, and the folders that run every built program
+#             (faults/, command_line/): a program on a pseudo-terminal
+#   unit:     the rest
+
+if(NOT EXISTS "${executable}")
+  return()
+endif()
+if(NOT EXISTS "${labels_file}" OR NOT "${labels_file}" IS_NEWER_THAN "${executable}")
+  set(listing "${labels_file}.json")
+  execute_process(COMMAND "${executable}" --gtest_list_tests "--gtest_output=json:${listing}"
+    OUTPUT_QUIET RESULT_VARIABLE listed)
+  if(NOT listed EQUAL 0 OR NOT EXISTS "${listing}")
+    return()
+  endif()
+  file(READ "${listing}" json)
+  set(content "")
+  string(JSON suites LENGTH "${json}" testsuites)
+  math(EXPR last_suite "${suites} - 1")
+  foreach(s RANGE ${last_suite})
+    string(JSON suite GET "${json}" testsuites ${s} name)
+    string(JSON count LENGTH "${json}" testsuites ${s} testsuite)
+    math(EXPR last_test "${count} - 1")
+    foreach(t RANGE ${last_test})
+      string(JSON name GET "${json}" testsuites ${s} testsuite ${t} name)
+      string(JSON file GET "${json}" testsuites ${s} testsuite ${t} file)
+      if(file MATCHES "/tests/package/")
+        set(label package)
+      elseif(file MATCHES "/tests/audio/" OR file MATCHES "audio_test\\.cpp$")
+        set(label audio)
+      elseif(file MATCHES "(pty|terminal)_test\\.cpp$" OR file MATCHES "/tests/(faults|command_line)/")
+        set(label pty)
+      else()
+        set(label unit)
+      endif()
+      string(APPEND content "list(APPEND ${label}_tests [==[${suite}.${name}]==])\n")
+    endforeach()
+  endforeach()
+  file(WRITE "${labels_file}" "${content}")
+endif()
+foreach(label unit pty audio package)
+  set(${label}_tests)
+endforeach()
+include("${labels_file}")
+foreach(label unit pty audio package)
+  if(${label}_tests)
+    set_tests_properties(${${label}_tests} PROPERTIES LABELS ${label})
+  endif()
+endforeach()
