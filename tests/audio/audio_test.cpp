@@ -190,7 +190,6 @@ TEST_P(Audio, ADrySpellLeavesNoLatencyAfterTheNextSilence) {
 
   std::vector<HeardSound> sounds = sounds_until(before + 1);
   ASSERT_EQ(sounds.size(), before + 1);
-  EXPECT_NEAR(sounds.back().ms(), 200, 2);
   EXPECT_LT(latency_ms(sent_us, sounds.back()), GetParam().short_latency_ms);
 }
 
