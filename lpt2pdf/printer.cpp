@@ -38,6 +38,11 @@ constexpr char kDataParameter = 'W';
 // The pitches compressed print selects: 10, 16.67 (compressed), 12 (elite).
 constexpr double kCompressedPitch = 16.67;
 constexpr double kElitePitch = 12;
+// The pitches and heights a font is scaled to.
+constexpr double kLeastPitch = 0.1;
+constexpr double kMostPitch = 576;
+constexpr double kLeastHeight = 0.25;
+constexpr double kMostHeight = 999.75;
 enum class PrintPitch { kNormal = 0, kCompressed = 2, kElite = 4 };
 
 // The page commands' codes.
@@ -308,12 +313,12 @@ void Printer::obey_page_control(const PrinterCommand& command) {
           new_layout();
         }
         break;
-      case 'H': {  // any paper source or eject: the page in progress comes out
-        const double x = env_.cursor.x;
-        eject_if_marked();
-        env_.cursor = {x, first_line()};
+      case 'H':  // any paper source or eject: the page in progress comes out
+        if (marked()) {
+          eject_page();
+          env_.cursor.y = first_line();
+        }
         break;
-      }
       case 'X':
         if (value >= 1) env_.copies = std::min(value, kMostCopies);
         break;
@@ -390,10 +395,12 @@ void Printer::obey_font(const PrinterCommand& command, int font) {
   switch (command.parameter) {
     case 'P': selection.proportional = value == 1; break;
     case 'H':
-      if (command.value > 0) selection.pitch = command.value;
+      if (command.value > 0) selection.pitch = std::clamp(command.value, kLeastPitch, kMostPitch);
       break;
     case 'V':
-      if (command.value > 0) selection.height = command.value;
+      if (command.value > 0) {
+        selection.height = std::clamp(command.value, kLeastHeight, kMostHeight);
+      }
       break;
     case 'S': selection.style = value; break;
     case 'B': selection.weight = value; break;
