@@ -313,12 +313,7 @@ void Printer::obey_page_control(const PrinterCommand& command) {
           new_layout();
         }
         break;
-      case 'H':  // any paper source or eject: the page in progress comes out
-        if (marked()) {
-          eject_page();
-          env_.cursor.y = first_line();
-        }
-        break;
+      case 'H': eject_if_marked(); break;  // any paper source, or an eject
       case 'X':
         if (value >= 1) env_.copies = std::min(value, kMostCopies);
         break;
@@ -376,6 +371,8 @@ void Printer::obey_position(const PrinterCommand& command) {
     return set_y(moved(cursor.y, command, kDecipoint, env_.top_margin));
   }
   if (command.is('*', 'p', 'Y')) return set_y(moved(cursor.y, command, dot, env_.top_margin));
+  // A side of the sheet chosen: the page in progress comes out.
+  if (command.is('&', 'a', 'G')) return eject_if_marked();
   if (command.is('&', 'a', 'L')) return set_left_margin(command.value * env_.hmi);
   if (command.is('&', 'a', 'M')) return set_right_margin((command.value + 1) * env_.hmi);
   if (command.is('&', 'f', 'S')) {
@@ -709,8 +706,11 @@ void Printer::eject_page() {
   page_.marks.clear();
 }
 
+// The column is kept; the next page starts at its first line.
 void Printer::eject_if_marked() {
-  if (marked()) eject_page();
+  if (!marked()) return;
+  eject_page();
+  env_.cursor.y = first_line();
 }
 
 void Printer::end_of_input() {

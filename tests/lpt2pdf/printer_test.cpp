@@ -58,6 +58,7 @@ TEST(PrinterPages, EachEjectEndsAPage) {
        "E",
        {}},
       {"page eject", "one\x1b&l0Htwo", {"one", "two"}},
+      {"the back side", "one\x1b&a2Gtwo", {"one", "two"}},
       {"any paper source ejects a marked page only", "\x1b&l1Hone\x1b&l4H", {"one"}},
       {"form feed, even on a blank page", "one\f\ftwo", {"one", "", "two"}},
       {"past the text length", repeated("x\r\n", 61), {repeated("x|", 59) + "x", "x"}},
