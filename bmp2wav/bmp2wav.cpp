@@ -16,11 +16,11 @@ using namespace con::literals;
 
 namespace {
 
-using namespace picture;
+using namespace picture_layout;
 
 constexpr std::string_view kTemplateName = "ures.wav";
 
-struct Converter {
+struct Bmp2wavState {
   std::string_view data_folder;
   std::string source_name;
   std::string destination_name;
@@ -30,15 +30,15 @@ struct Converter {
   con::ByteFile destination;
 };
 
-void ask_names(Converter& c) {
+void ask_names(Bmp2wavState& c) {
   converter::ask_file_names(".BMP file .WAV -vá alakítása"_cp852, c.source_name,
                             c.destination_name);
   con::write_line();
 }
 
-void copy_template(Converter& c) {
+void copy_template(Bmp2wavState& c) {
   converter::copy_template(c.template_file, kTemplateName, c.data_folder, c.destination,
-                           c.destination_name, sound::kHeaderBytes);
+                           c.destination_name, sound_layout::kHeaderBytes);
 }
 
 void skip_bytes(con::ByteFile& f, int count) {
@@ -53,7 +53,7 @@ void read_level_row(con::ByteFile& f, Band& band, int level) {
   skip_bytes(f, kRowPadding);
 }
 
-void read_picture(Converter& c) {
+void read_picture(Bmp2wavState& c) {
   con::assign_file(c.source, c.source_name);
   con::reset_file(c.source);
   skip_bytes(c.source, kHeaderBytes);
@@ -64,18 +64,19 @@ void read_picture(Converter& c) {
   con::close_file(c.source);
 }
 
-void write_sound(Converter& c) {
+void write_sound(Bmp2wavState& c) {
   for (const Band& band : c.samples) {
     for (uint8_t sample : band) con::write_byte(c.destination, sample);
   }
-  for (int i = 0; i < sound::kSilenceBytes; ++i) con::write_byte(c.destination, sound::kMidLevel);
+  for (int i = 0; i < sound_layout::kSilenceBytes; ++i)
+    con::write_byte(c.destination, sound_layout::kMidLevel);
   con::close_file(c.destination);
 }
 
 }  // namespace
 
 void bmp2wav_main(std::string_view data_folder) {
-  Converter c;
+  Bmp2wavState c;
   c.data_folder = data_folder;
   ask_names(c);
   copy_template(c);

@@ -1,5 +1,4 @@
 #include "bmp2wav/bmp2wav.h"
-#include "console/command_line.h"
 #include "console/run.h"
 #include "converter/converter_steps.h"
 
@@ -23,6 +22,6 @@ Bővebben / more: man 1 bmp2wav
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = con::answer_command_line(argc, argv, "bmp2wav", kHelp)) return *answered;
-  return con::run_stream_program([] { bmp2wav::bmp2wav_main(converter::suite_data_folder()); });
+  return con::run_stream_program(argc, argv, "bmp2wav", kHelp,
+                                 [] { bmp2wav::bmp2wav_main(converter::suite_data_folder()); });
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-namespace picture {
+namespace picture_layout {
 
 constexpr int kHeaderBytes = 1078;  // file header, information header and palette
 constexpr int kBands = 3;
@@ -20,4 +20,4 @@ constexpr uint8_t kPaper = 14;  // background of the level rows: palette entry 1
 using Band = std::array<uint8_t, kColumns>;
 using Samples = std::array<Band, kBands>;
 
-}  // namespace picture
+}  // namespace picture_layout

@@ -6,12 +6,12 @@
 
 #include "converter/picture_layout.h"
 
-namespace sound {
+namespace sound_layout {
 
 constexpr int kHeaderBytes = 64;
-constexpr int kSamples = picture::kBands * picture::kColumns;
+constexpr int kSamples = picture_layout::kBands * picture_layout::kColumns;
 constexpr int kSilenceBytes = 1567;
 constexpr int kDataBytes = kSamples + kSilenceBytes;
 constexpr uint8_t kMidLevel = 128;  // silence in unsigned 8-bit samples
 
-}  // namespace sound
+}  // namespace sound_layout

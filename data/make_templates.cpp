@@ -43,14 +43,14 @@ class LittleEndian {
 };
 
 // The picture: one byte a pixel, bottom row first, each row padded as the plotter writes it.
-constexpr uint32_t kPictureWidth = picture::kColumns;
-constexpr uint32_t kPictureHeight = picture::kRows;
-constexpr uint32_t kRowStride = picture::kRowBytes;
+constexpr uint32_t kPictureWidth = picture_layout::kColumns;
+constexpr uint32_t kPictureHeight = picture_layout::kRows;
+constexpr uint32_t kRowStride = picture_layout::kRowBytes;
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kPaletteEntries = 256;
 constexpr uint32_t kPixelDataOffset = kFileHeaderSize + kInfoHeaderSize + kPaletteEntries * 4;
-static_assert(kPixelDataOffset == picture::kHeaderBytes);
+static_assert(kPixelDataOffset == picture_layout::kHeaderBytes);
 constexpr uint32_t kPixelDataSize = kRowStride * kPictureHeight;
 constexpr uint32_t kPictureFileSize = kPixelDataOffset + kPixelDataSize;
 constexpr uint16_t kPlanes = 1;
@@ -99,8 +99,8 @@ constexpr uint16_t kBitsPerSample = 8;
 constexpr uint16_t kBlockAlign = kChannels * kBitsPerSample / 8;
 constexpr uint32_t kByteRate = kSampleRate * kBlockAlign;
 constexpr uint32_t kFormatChunkSize = 16;
-constexpr uint32_t kSoundHeaderSize = sound::kHeaderBytes;
-constexpr uint32_t kSoundDataSize = sound::kDataBytes;
+constexpr uint32_t kSoundHeaderSize = sound_layout::kHeaderBytes;
+constexpr uint32_t kSoundDataSize = sound_layout::kDataBytes;
 constexpr uint32_t kChunkHeaderSize = 8;
 constexpr uint32_t kRiffPreamble = 12;  // "RIFF", its length, "WAVE"
 constexpr uint32_t kPaddingChunkSize =

@@ -1,4 +1,3 @@
-#include "console/command_line.h"
 #include "console/run.h"
 #include "draw/draw.h"
 
@@ -21,6 +20,5 @@ Bővebben / more: man 1 draw
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = con::answer_command_line(argc, argv, "draw", kHelp)) return *answered;
-  return con::run_screen_program("draw", draw::draw_main);
+  return con::run_screen_program(argc, argv, "draw", kHelp, draw::draw_main);
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "textsuite_version.h"
+
 namespace draw2img {
 namespace {
 
@@ -187,7 +189,7 @@ std::string more_text() {
 }
 
 std::string version_text() {
-  return "draw2img (textsuite) " TEXTSUITE_VERSION "\n";
+  return textsuite::version_text("draw2img");
 }
 
 }  // namespace draw2img

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "textsuite_version.h"
+
 namespace lpt2pdf {
 namespace {
 
@@ -92,7 +94,7 @@ std::string more_text() {
 }
 
 std::string version_text() {
-  return "lpt2pdf (textsuite) " LPT2PDF_VERSION "\n";
+  return textsuite::version_text("lpt2pdf");
 }
 
 }  // namespace lpt2pdf

@@ -1,4 +1,3 @@
-#include "console/command_line.h"
 #include "console/run.h"
 #include "piano/piano.h"
 
@@ -22,6 +21,5 @@ Bővebben / more: man 6 piano
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = con::answer_command_line(argc, argv, "piano", kHelp)) return *answered;
-  return con::run_screen_program("piano", piano::piano_main);
+  return con::run_screen_program(argc, argv, "piano", kHelp, piano::piano_main);
 }

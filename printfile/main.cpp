@@ -1,4 +1,3 @@
-#include "console/command_line.h"
 #include "console/run.h"
 #include "printfile/printfile.h"
 
@@ -23,6 +22,5 @@ Bővebben / more: man 1 printfile
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = con::answer_command_line(argc, argv, "printfile", kHelp)) return *answered;
-  return con::run_screen_program("printfile", printfile::printfile_main);
+  return con::run_screen_program(argc, argv, "printfile", kHelp, printfile::printfile_main);
 }

@@ -88,7 +88,7 @@ struct PrintPlace {
 constexpr size_t kGatheredBytes = size_t{1} << 14;
 constexpr size_t kMostBytesOfALetter = 3;  // a blank, a carriage return, the letter
 
-void hand_on(PrintPlace& place, TextFile& printer) {
+void hand_on(PrintPlace& place, Printer& printer) {
   write_text(printer, {reinterpret_cast<const char*>(place.bytes), place.count});
   place.count = 0;
 }
@@ -96,8 +96,7 @@ void hand_on(PrintPlace& place, TextFile& printer) {
 // One letter of the file, as its printer code. A line feed of its own goes with a carriage
 // return, since a printer keeps its column at a bare line feed. Inlined: a call a letter would
 // cost much of a print's time.
-[[gnu::always_inline]] inline void print_letter(PrintPlace& place, TextFile& printer,
-                                                uint8_t code) {
+[[gnu::always_inline]] inline void print_letter(PrintPlace& place, Printer& printer, uint8_t code) {
   if (place.print_column == kLineStart) place.bytes[place.count++] = ' ';
   if (code == kLineFeed && !place.after_carriage_return)
     place.bytes[place.count++] = kCarriageReturn;
@@ -125,7 +124,7 @@ bool holds_host_text(ByteFile& file) {
 }
 
 void print_file(PrintfileState& state) {
-  TextFile& printer = *state.printer;
+  Printer& printer = *state.printer;
   state.host_text = holds_host_text(state.printed_file);
   const bool host_text = state.host_text;
   std::array<uint8_t, kGatheredBytes> gathered;

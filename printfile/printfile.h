@@ -17,7 +17,7 @@ struct PrintfileState {
   int16_t print_column = 1;            // 1 before a printed line's first letter
   bool after_carriage_return = false;  // the file's last letter was a carriage return
   uint8_t menu_key = 0;
-  con::TextFile* printer = nullptr;
+  con::Printer* printer = nullptr;
 };
 
 void printfile_main();

@@ -1,4 +1,3 @@
-#include "console/command_line.h"
 #include "console/run.h"
 #include "shooter/shooter.h"
 
@@ -21,6 +20,5 @@ Bővebben / more: man 6 shooter
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = con::answer_command_line(argc, argv, "shooter", kHelp)) return *answered;
-  return con::run_screen_program("shooter", shooter::shooter_main);
+  return con::run_screen_program(argc, argv, "shooter", kHelp, shooter::shooter_main);
 }

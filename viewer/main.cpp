@@ -1,4 +1,3 @@
-#include "console/command_line.h"
 #include "console/run.h"
 #include "viewer/viewer.h"
 
@@ -25,6 +24,5 @@ Bővebben / more: man 1 viewer
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = con::answer_command_line(argc, argv, "viewer", kHelp)) return *answered;
-  return con::run_screen_program("viewer", viewer::viewer_main);
+  return con::run_screen_program(argc, argv, "viewer", kHelp, viewer::viewer_main);
 }

@@ -6,7 +6,7 @@
 namespace viewer {
 namespace {
 
-void start_listing_line(con::TextFile& printer, int16_t& values_on_line) {
+void start_listing_line(con::Printer& printer, int16_t& values_on_line) {
   con::write_char(printer, ' ');
   values_on_line = 0;
 }
@@ -16,7 +16,7 @@ void start_listing_line(con::TextFile& printer, int16_t& values_on_line) {
 // No page breaks and no offsets: the paper is the printer's business. An empty file prints the
 // header line and the one blank.
 void print_hex_listing(Viewer& v) {
-  con::TextFile& printer = con::open_printer();
+  con::Printer& printer = con::open_printer();
   con::write_text(printer, "File name: ");
   con::write_text(printer, v.file_path);
   con::write_line(printer);

@@ -1,4 +1,3 @@
-#include "console/command_line.h"
 #include "console/run.h"
 #include "converter/converter_steps.h"
 #include "wav2bmp/wav2bmp.h"
@@ -23,6 +22,6 @@ Bővebben / more: man 1 wav2bmp
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (auto answered = con::answer_command_line(argc, argv, "wav2bmp", kHelp)) return *answered;
-  return con::run_stream_program([] { wav2bmp::wav2bmp_main(converter::suite_data_folder()); });
+  return con::run_stream_program(argc, argv, "wav2bmp", kHelp,
+                                 [] { wav2bmp::wav2bmp_main(converter::suite_data_folder()); });
 }

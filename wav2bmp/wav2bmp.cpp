@@ -16,7 +16,7 @@ using namespace con::literals;
 
 namespace {
 
-using namespace picture;
+using namespace picture_layout;
 
 constexpr std::string_view kTemplateName = "ures.bmp";
 
@@ -47,7 +47,7 @@ void copy_template(Plotter& p) {
 void skip_pre_read(Plotter& p) {
   // The sound's header is skipped on top of `pre_read`, the sum taken in 16 bits: past 32767 it
   // wraps negative and nothing is skipped.
-  const auto skip = static_cast<int16_t>(p.pre_read + sound::kHeaderBytes);
+  const auto skip = static_cast<int16_t>(p.pre_read + sound_layout::kHeaderBytes);
   for (int i = 0; i < skip; ++i) con::read_byte(p.source);
 }
 

@@ -62,7 +62,7 @@ bool command_succeeded(int status) {
   return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool start_printer_command(TextFile& printer, const std::string& command) {
+bool start_printer_command(Printer& printer, const std::string& command) {
   ::signal(SIGPIPE, SIG_IGN);  // a command that went away is a write fault, not our death
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return false;
@@ -101,7 +101,7 @@ bool start_printer_command(TextFile& printer, const std::string& command) {
 
 }  // namespace
 
-bool open_printer_target(TextFile& f, const std::string& setting) {
+bool open_printer_target(Printer& f, const std::string& setting) {
   const std::string target = setting.empty() ? kDefaultPrinter : setting;
   if (target[0] == '|') {
     if (!start_printer_command(f, target.substr(1))) return false;
@@ -119,13 +119,13 @@ int printer_device_error(int error) {
   return error == ENOSPC || error == EFBIG ? kPrinterOutOfPaper : kPrinterWriteFault;
 }
 
-bool printer_command_succeeded(TextFile& f) {
+bool printer_command_succeeded(Printer& f) {
   const int status = wait_for_command(f.child);
   f.child = -1;
   return command_succeeded(status);
 }
 
-void close_printer(TextFile& f, bool wait) {
+void close_printer(Printer& f, bool wait) {
   f.out.close_now();
   if (f.child > 0 && wait) {
     try {
@@ -140,7 +140,7 @@ void close_printer(TextFile& f, bool wait) {
   f.command_log = -1;
 }
 
-std::string printer_command_note(const TextFile& f) {
+std::string printer_command_note(const Printer& f) {
   struct stat st;
   if (f.command_log < 0 || ::fstat(f.command_log, &st) != 0) return "";
   char tail[kNoteTail];

@@ -22,7 +22,7 @@ bool console_input_ended() {
 void io_failure(int code, uint16_t call) {
   Runtime& rt = runtime();
   if (!rt.io_checks) {
-    if (rt.pending_io == 0) rt.pending_io = code;
+    if (rt.pending_io_error == 0) rt.pending_io_error = code;
     return;
   }
   run_time_error(code, call);
@@ -123,8 +123,8 @@ void set_io_checks(bool on) {
 
 int io_result() {
   Runtime& rt = runtime();
-  int code = rt.pending_io;
-  rt.pending_io = 0;
+  int code = rt.pending_io_error;
+  rt.pending_io_error = 0;
   return code;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "textsuite_version.h"
+
 namespace con {
 namespace {
 
@@ -36,7 +38,7 @@ std::optional<int> answer_command_line(int argc, const char* const* argv, std::s
     return print(name, stdout, usage_line(name) + std::string(kOptions) + std::string(help), 0);
   }
   if (argc == 2 && argument == "--version") {
-    return print(name, stdout, std::string(name) + " (textsuite) " TEXTSUITE_VERSION "\n", 0);
+    return print(name, stdout, textsuite::version_text(name), 0);
   }
   const bool answerable = argument == "--help" || argument == "--version";
   const std::string refused = answerable ? argv[2] : argv[1];

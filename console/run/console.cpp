@@ -17,14 +17,14 @@ constexpr uint32_t kRandomFactor = 134775813;
 // starts again from the host's rather than hurry to catch up.
 constexpr int64_t kLargestLatenessUs = 20 * kMicrosecondsPerMs;
 
-Runtime& screen_runtime() {
+Runtime& runtime_at_break_point() {
   Runtime& rt = runtime();
   check_break();
   return rt;
 }
 
 // Clearing and placing notice a termination but keep a Ctrl-C for the next write or key read.
-Runtime& placing_runtime() {
+Runtime& runtime_keeping_break() {
   keep_break_for_later();
   return runtime();
 }
@@ -53,12 +53,12 @@ void sleep_until(int64_t deadline_us) {
 
 // A failure of the bytes written so far shows on the screen of the step that wrote them.
 void clear_screen() {
-  Runtime& rt = placing_runtime();
+  Runtime& rt = runtime_keeping_break();
   rt.flush_streams();
   rt.screen.clear();
 }
 void goto_xy(int column, int row) {
-  placing_runtime().screen.go_to(column, row);
+  runtime_keeping_break().screen.go_to(column, row);
 }
 int where_x() {
   return runtime().screen.cursor_column();
@@ -73,7 +73,7 @@ void set_text_background(int colour) {
   runtime().screen.set_background(colour);
 }
 void set_text_mode(int mode) {
-  Runtime& rt = placing_runtime();
+  Runtime& rt = runtime_keeping_break();
   rt.flush_streams();
   rt.screen.set_mode(mode);
 }
@@ -124,7 +124,7 @@ void write_at(int column, int row, uint8_t code) {
 }
 
 bool key_pressed() {
-  Runtime& rt = screen_runtime();
+  Runtime& rt = runtime_at_break_point();
   if (rt.keys.empty()) {
     rt.present();
     rt.wait(rt.platform->now_us());
@@ -134,7 +134,7 @@ bool key_pressed() {
 }
 
 uint8_t peek_key() {
-  Runtime& rt = screen_runtime();
+  Runtime& rt = runtime_at_break_point();
   if (rt.keys.empty()) {
     rt.flush_streams();
     rt.present();
@@ -157,13 +157,8 @@ void flush_keys() {
   while (key_pressed()) read_key();
 }
 
-bool wait_for_key(int ms) {
-  wait_for_key_us(ms * kMicrosecondsPerMs);
-  return !runtime().keys.empty();
-}
-
 int64_t wait_for_key_us(int64_t most_us) {
-  Runtime& rt = screen_runtime();
+  Runtime& rt = runtime_at_break_point();
   const int64_t start = rt.platform->now_us();
   if (rt.keys.empty()) {
     rt.flush_streams();

@@ -35,9 +35,8 @@ uint8_t read_key();
 uint8_t peek_key();
 // Drops every key typed ahead.
 void flush_keys();
-// Waits at most ms for a key; true when one waits. Lets a polling loop rest between polls.
-bool wait_for_key(int ms);
-// Waits at most most_us for a key, as wait_for_key does; says how many microseconds passed.
+// Waits at most most_us for a key and says how many microseconds passed: lets a polling loop
+// rest between polls.
 int64_t wait_for_key_us(int64_t most_us);
 
 void tone_on(int hz);

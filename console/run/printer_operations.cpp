@@ -10,16 +10,16 @@ namespace {
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLineFeed = 10;
 
-void write_printer_byte(TextFile& printer, uint8_t byte) {
+void write_printer_byte(Printer& printer, uint8_t byte) {
   if (int error = printer.out.put(byte))
     run_time_error(printer_device_error(error), kCallWritePrinter);
 }
 
 }  // namespace
 
-TextFile& open_printer() {
+Printer& open_printer() {
   Runtime& rt = runtime();
-  TextFile& printer = rt.printer;
+  Printer& printer = rt.printer;
   if (printer.opened) return printer;
   if (!open_printer_target(printer, rt.printer_setting)) {
     run_time_error(kPrinterNotReady, kCallOpenPrinter);
@@ -27,21 +27,21 @@ TextFile& open_printer() {
   return printer;
 }
 
-void write_char(TextFile& f, uint8_t byte) {
+void write_char(Printer& f, uint8_t byte) {
   write_printer_byte(f, byte);
 }
 
-void write_text(TextFile& f, std::string_view text) {
+void write_text(Printer& f, std::string_view text) {
   if (int error = f.out.put(text.data(), text.size()))
     run_time_error(printer_device_error(error), kCallWritePrinter);
 }
 
-void write_line(TextFile& f) {
+void write_line(Printer& f) {
   write_printer_byte(f, kCarriageReturn);
   write_printer_byte(f, kLineFeed);
 }
 
-void finish_printer(TextFile& f) {
+void finish_printer(Printer& f) {
   if (!f.opened) return;
   int error = f.out.close();
   if (error != 0) run_time_error(printer_device_error(error), kCallWritePrinter);

@@ -9,13 +9,13 @@
 
 namespace con {
 
-TextFile& open_printer();
-void write_text(TextFile& f, std::string_view text);
-void write_char(TextFile& f, uint8_t byte);
-void write_line(TextFile& f);  // 13 10
+Printer& open_printer();
+void write_text(Printer& f, std::string_view text);
+void write_char(Printer& f, uint8_t byte);
+void write_line(Printer& f);  // 13 10
 
 // Closes the stream at the end of a run and waits for the command it feeds: a command that
 // could not run, exits non-zero or dies on a signal is a write fault.
-void finish_printer(TextFile& f);
+void finish_printer(Printer& f);
 
 }  // namespace con

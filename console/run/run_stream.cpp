@@ -3,13 +3,16 @@
 
 #include <unistd.h>
 
+#include "console/run/command_line.h"
 #include "console/run/run_common.h"
 #include "console/run/settings.h"
 #include "console/run/signals.h"
 
 namespace con {
 
-int run_stream_program(void (*program)()) {
+int run_stream_program(int argc, const char* const* argv, std::string_view name,
+                       std::string_view help, void (*program)()) {
+  if (auto answered = answer_command_line(argc, argv, name, help)) return *answered;
   const Settings settings = read_settings();
   install_stop_handlers();
   ProgramStop stop;

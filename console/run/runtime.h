@@ -38,6 +38,8 @@ class Runtime : public RunSink, public HostWaits, public FileTable {
   void host_call_interrupted() override;
   void before_held_up_call() override;
   void wait_for_host(int fd, short events) override;
+  // Does what signals asked of the terminal meanwhile (Ctrl-Z, a continue, a resize).
+  void answer_signals();
   // A file left open at a stop: its last bytes are written now, and a failure is kept for the
   // end of the run, which reports it.
   void left_open(ByteFile& f) override;
@@ -76,12 +78,12 @@ class Runtime : public RunSink, public HostWaits, public FileTable {
   uint32_t seed = 0;
   // How late the last delay woke: the host's clock runs this far ahead of the program's.
   int64_t lateness_us = 0;
-  int pending_io = 0;
+  int pending_io_error = 0;
   bool io_checks = true;
   FileBuffer input;
   FileBuffer output;
   std::string printer_setting;
-  TextFile printer;
+  Printer printer;
   // The last lines read from the plain standard input, so that a name in them reaches the host
   // exactly as it was given.
   RecentLines recent_lines;

@@ -31,7 +31,6 @@ class Screen {
   int cursor_column() const { return column_; }
   int cursor_row() const { return row_; }
   uint8_t attribute() const { return attr_; }
-  uint8_t normal_attribute() const { return normal_attr_; }
 
   void clear();
   void go_to(int column, int row);  // off the screen: ignored

@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "console/base/clock.h"
+#include "console/run/command_line.h"
 #include "console/run/run_common.h"
 #include "console/run/settings.h"
 #include "console/run/signals.h"
 #include "console/sound/audio_device.h"
 #include "console/sound/recorder.h"
 #include "console/terminal/colour_depth.h"
+#include "console/terminal/screen_cast.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminfo.h"
 
@@ -31,20 +34,26 @@ void flush_run_from_handler() {
 
 }  // namespace
 
-int run_screen_program(const char* name, void (*program)()) {
+int run_screen_program(int argc, const char* const* argv, std::string_view name,
+                       std::string_view help, void (*program)()) {
+  if (auto answered = answer_command_line(argc, argv, name, help)) return *answered;
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "%s: needs a terminal as its standard input and output\n", name);
+    std::fprintf(stderr, "%.*s: needs a terminal as its standard input and output\n",
+                 static_cast<int>(name.size()), name.data());
     return 1;
   }
   const Settings settings = read_settings();
   if (std::string problem = terminal_type_problem(settings.term); !problem.empty()) {
-    std::fprintf(stderr, "%s: %s\n", name, problem.c_str());
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), problem.c_str());
     return 1;
   }
   install_stop_handlers();
   install_terminal_handlers();
   set_crash_flush(flush_run_from_handler);
-  TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings));
+  std::unique_ptr<ScreenCast> cast;
+  if (!settings.screen_cast.empty())
+    cast = std::make_unique<ScreenCast>(settings.screen_cast, settings.term, monotonic_us());
+  TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings), cast.get());
   std::unique_ptr<Speaker> speaker = open_speaker(settings, terminal.now_us());
   ProgramStop stop;
   {
@@ -55,7 +64,12 @@ int run_screen_program(const char* name, void (*program)()) {
     if (speaker) speaker->close(terminal.now_us());
   }
   if (speaker && !speaker->problem().empty()) {
-    std::fprintf(stderr, "%s: %s\n", name, speaker->problem().c_str());
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(),
+                 speaker->problem().c_str());
+  }
+  if (cast && !cast->problem().empty()) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(),
+                 cast->problem().c_str());
   }
   return exit_with(stop);
 }

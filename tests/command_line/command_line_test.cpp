@@ -67,9 +67,17 @@ TEST_P(CommandLine, HelpLinesFitEightyColumns) {
   }
 }
 
-TEST_P(CommandLine, VersionIsTheSuites) {
+// As GNU programs give it: name and version, the copyright line, the licence's name, the terms.
+TEST_P(CommandLine, VersionIsTheSuitesWithItsCopyrightAndLicence) {
   EXPECT_EQ(run_command(binary() + " --version").out,
-            name() + " (textsuite) " TEXTSUITE_VERSION "\n");
+            name() + " (textsuite) " TEXTSUITE_VERSION
+                     "\n"
+                     "Copyright (C) 2026-2027 the textsuite developers\n"
+                     "License MIT (Expat) <https://spdx.org/licenses/MIT.html>.\n"
+                     "Ez szabad szoftver: szabadon módosítható és továbbadható.\n"
+                     "This is free software: you are free to change and redistribute it.\n"
+                     "A törvény által megengedett mértékig SEMMILYEN GARANCIA nincs.\n"
+                     "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 TEST_P(CommandLine, UnknownOptionIsNamedWithTheWayToHelp) {

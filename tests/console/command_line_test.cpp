@@ -46,7 +46,7 @@ TEST(CommandLine, HelpIsUsageOptionsAndTheProgramsText) {
 TEST(CommandLine, VersionIsTheSuites) {
   Answer a = answer({"--version"});
   EXPECT_EQ(a.code, 0);
-  EXPECT_EQ(a.out, "piano (textsuite) " TEXTSUITE_VERSION "\n");
+  EXPECT_EQ(a.out.rfind("piano (textsuite) " TEXTSUITE_VERSION "\nCopyright (C) ", 0), 0u) << a.out;
 }
 
 TEST(CommandLine, AnyOtherArgumentIsAUsageErrorNamingIt) {

@@ -455,7 +455,7 @@ TEST_F(Files, PrinterAppendsRawBytesToItsTarget) {
   VirtualRun run;
   run.printer_target(dir_ + "/printout");
   RunResult r = run.plain_streams().run([] {
-    TextFile& printer = open_printer();
+    Printer& printer = open_printer();
     write_text(printer, "ő"_cp852);
     write_char(printer, 0);
     write_line(printer);
@@ -488,7 +488,7 @@ TEST_F(Files, PrinterDeviceErrors) {
     VirtualRun run;
     run.printer_target(c.target);
     RunResult r = run.plain_streams().run([] {
-      TextFile& printer = open_printer();
+      Printer& printer = open_printer();
       for (int i = 0; i < 200000; ++i) write_char(printer, 'x');
     });
     EXPECT_EQ(r.exit_code, c.code) << c.target;
@@ -516,7 +516,7 @@ TEST_F(Files, APrinterCommandThatFailsIsAWriteFault) {
     VirtualRun run;
     run.printer_target(c.command);
     RunResult r = run.plain_streams().run([&] {
-      TextFile& printer = open_printer();
+      Printer& printer = open_printer();
       for (int i = 0; i < c.bytes; ++i) write_char(printer, 'x');
     });
     EXPECT_EQ(r.exit_code, c.code);

@@ -109,7 +109,10 @@ TEST(Screen, TextModeClearsAndRestoresTheNormalAttribute) {
 
 TEST(Screen, NormalAttributeDropsTheBlinkBit) {
   Screen s(0x87);
-  EXPECT_EQ(s.normal_attribute(), 7);
+  EXPECT_EQ(s.at(1, 1).attr, 7) << "the screen is cleared in the normal attribute";
+  s.set_color(kYellow + kBlink);
+  s.set_mode(kMode80Columns);
+  EXPECT_EQ(s.attribute(), 7) << "a text mode gives the normal attribute back, without blink";
 }
 
 }  // namespace

@@ -213,6 +213,29 @@ TEST(DebianPackage, HoldsTheSuiteUnderUsrAndNamesWhatItNeeds) {
   for (const std::string& dependency : needed) {
     EXPECT_NE(depends.find(dependency), std::string::npos) << dependency << " in " << depends;
   }
+
+  // The machine-readable copyright file names the suite's licence and every package the
+  // programs need, each with the licence of what it gives them.
+  const std::string copyright = read_file(unpacked.path() + "/usr/share/doc/textsuite/copyright");
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/"
+                            "copyright-format/1.0/\n",
+                            0),
+            0u);
+  EXPECT_NE(copyright.find("\nFiles: *\nCopyright: 2026-2027 the textsuite developers\n"
+                           "License: Expat\n"),
+            std::string::npos);
+  std::istringstream dependencies(depends);
+  for (std::string dependency; std::getline(dependencies, dependency, ',');) {
+    const size_t start = dependency.find_first_not_of(' ');
+    const std::string name = dependency.substr(start, dependency.find(' ', start) - start);
+    bool named = false;
+    for (const char* before : {"(", ", "}) {
+      for (const char* after : {")", ",", ":"}) {
+        named |= copyright.find(before + name + after) != std::string::npos;
+      }
+    }
+    EXPECT_TRUE(named) << name << " and its licence belong in tools/copyright";
+  }
 }
 
 }  // namespace

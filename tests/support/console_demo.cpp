@@ -58,7 +58,7 @@ void demo() {
       write_text("POLLED ");
       write_int(read_key());
     } else if (key == 'p') {
-      TextFile& printer = open_printer();
+      Printer& printer = open_printer();
       write_text(printer, "PRINTED");
       write_line(printer);
     } else if (key == 't') {
@@ -87,6 +87,6 @@ void demo() {
 
 }  // namespace
 
-int main() {
-  return con::run_screen_program("console_demo", demo);
+int main(int argc, char** argv) {
+  return con::run_screen_program(argc, argv, "console_demo", "", demo);
 }

@@ -16,6 +16,6 @@ void demo() {
 
 }  // namespace
 
-int main() {
-  return con::run_stream_program(demo);
+int main(int argc, char** argv) {
+  return con::run_stream_program(argc, argv, "stream_demo", "", demo);
 }
