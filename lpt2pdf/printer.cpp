@@ -38,6 +38,11 @@ constexpr char kDataParameter = 'W';
 // The pitches compressed print selects: 10, 16.67 (compressed), 12 (elite).
 constexpr double kCompressedPitch = 16.67;
 constexpr double kElitePitch = 12;
+// The pitches and heights a font is scaled to.
+constexpr double kLeastPitch = 0.1;
+constexpr double kMostPitch = 576;
+constexpr double kLeastHeight = 0.25;
+constexpr double kMostHeight = 999.75;
 enum class PrintPitch { kNormal = 0, kCompressed = 2, kElite = 4 };
 
 // The page commands' codes.
@@ -308,12 +313,7 @@ void Printer::obey_page_control(const PrinterCommand& command) {
           new_layout();
         }
         break;
-      case 'H': {  // any paper source or eject: the page in progress comes out
-        const double x = env_.cursor.x;
-        eject_if_marked();
-        env_.cursor = {x, first_line()};
-        break;
-      }
+      case 'H': eject_if_marked(); break;  // any paper source, or an eject
       case 'X':
         if (value >= 1) env_.copies = std::min(value, kMostCopies);
         break;
@@ -371,6 +371,8 @@ void Printer::obey_position(const PrinterCommand& command) {
     return set_y(moved(cursor.y, command, kDecipoint, env_.top_margin));
   }
   if (command.is('*', 'p', 'Y')) return set_y(moved(cursor.y, command, dot, env_.top_margin));
+  // A side of the sheet chosen: the page in progress comes out.
+  if (command.is('&', 'a', 'G')) return eject_if_marked();
   if (command.is('&', 'a', 'L')) return set_left_margin(command.value * env_.hmi);
   if (command.is('&', 'a', 'M')) return set_right_margin((command.value + 1) * env_.hmi);
   if (command.is('&', 'f', 'S')) {
@@ -390,10 +392,12 @@ void Printer::obey_font(const PrinterCommand& command, int font) {
   switch (command.parameter) {
     case 'P': selection.proportional = value == 1; break;
     case 'H':
-      if (command.value > 0) selection.pitch = command.value;
+      if (command.value > 0) selection.pitch = std::clamp(command.value, kLeastPitch, kMostPitch);
       break;
     case 'V':
-      if (command.value > 0) selection.height = command.value;
+      if (command.value > 0) {
+        selection.height = std::clamp(command.value, kLeastHeight, kMostHeight);
+      }
       break;
     case 'S': selection.style = value; break;
     case 'B': selection.weight = value; break;
@@ -702,8 +706,11 @@ void Printer::eject_page() {
   page_.marks.clear();
 }
 
+// The column is kept; the next page starts at its first line.
 void Printer::eject_if_marked() {
-  if (marked()) eject_page();
+  if (!marked()) return;
+  eject_page();
+  env_.cursor.y = first_line();
 }
 
 void Printer::end_of_input() {

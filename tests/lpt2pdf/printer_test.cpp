@@ -58,6 +58,7 @@ TEST(PrinterPages, EachEjectEndsAPage) {
        "E",
        {}},
       {"page eject", "one\x1b&l0Htwo", {"one", "two"}},
+      {"the back side", "one\x1b&a2Gtwo", {"one", "two"}},
       {"any paper source ejects a marked page only", "\x1b&l1Hone\x1b&l4H", {"one"}},
       {"form feed, even on a blank page", "one\f\ftwo", {"one", "", "two"}},
       {"past the text length", repeated("x\r\n", 61), {repeated("x|", 59) + "x", "x"}},
@@ -98,6 +99,8 @@ TEST(PrinterPages, PaperSizeOrientationAndCopies) {
       {"page length of 84 lines at 6 an inch: legal", "\x1b&l84P", 612, 1008, 18, 78, 1},
       {"a length no paper has changes nothing", "\x1b&l70P", 612, 792, 18, 60, 1},
       {"three copies", "\x1b&l3X", 612, 792, 18, 60, 3},
+      {"a text length of 30 lines", "\x1b&l30F", 612, 792, 18, 30, 1},
+      {"no perforation skip: down to the page's end", "\x1b&l0L", 612, 792, 18, 63, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,6 +205,7 @@ TEST(PrinterPages, FontsByTheirCharacteristics) {
       {"bold", "\x1b(s3B", {Typeface::kMonospace, true, false, 12, kPitch}},
       {"italic", "\x1b(s1S", {Typeface::kMonospace, false, true, 12, kPitch}},
       {"12 pitch", "\x1b(s12H", {Typeface::kMonospace, false, false, 10, 6}},
+      {"the largest pitch", "\x1b(s900H", {Typeface::kMonospace, false, false, 120.0 / 576, 0.125}},
       {"line printer",
        "\x1b(s0p16.67h8.5v0T",
        {Typeface::kMonospace, false, false, 120 / 16.67, 72 / 16.67}},
