@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "support/dialogue.h"
@@ -48,12 +49,16 @@ void to_name_prompt(PtySession& session, const char* item) {
 
 // A listing that would never end stops on Ctrl-C, which shows where the next write goes.
 TEST_F(ViewerTest, CtrlCStopsTheListingOfAnEndlessFile) {
-  PtySession session(TEXTSUITE_BIN_DIR "/viewer", {"LPT1=/dev/null"}, dir_);
+  const std::string listing = dir_ + "/listing.txt";
+  PtySession session(TEXTSUITE_BIN_DIR "/viewer", {"LPT1=" + listing}, dir_);
   to_name_prompt(session, "2");
   session.send("/dev/zero\r");
+  // The Ctrl-C must come while the listing runs, not while the name is still being typed.
   ASSERT_TRUE(session.wait_until([&] {
-    return session.row_text(1).find("Adja") == std::string::npos;
-  })) << "the listing's blank screen is shown";
+    std::error_code no_file;
+    return session.screen_text().find("Adja") == std::string::npos &&
+           std::filesystem::file_size(listing, no_file) > 0 && !no_file;
+  })) << "the listing's blank screen is shown and its lines reach the printer";
   session.send("\x03");
   EXPECT_EQ(session.wait_exit(), 255);
   EXPECT_NE(session.screen_text().find("^C"), std::string::npos);
