@@ -620,32 +620,41 @@ void Printer::raster_row(std::span<const uint8_t> data) {
 }
 
 // Rows past the page's end or the image's height are not drawn, but the cursor still moves.
+// White rows end a piece of the image and the next black one starts a piece: what is skipped
+// costs nothing, however many rows it is.
 void Printer::add_raster_rows(std::span<const uint8_t> row, int times) {
   Raster& raster = raster_->raster;
-  const size_t row_bytes = (static_cast<size_t>(raster.width) + 7) / 8;
-  const int drawn = std::min(times, raster_->rows_left);
   const uint8_t last_byte_mask =
       raster.width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - raster.width % 8));
-  for (int i = 0; i < drawn; ++i) {
-    const size_t start = raster.rows.size();
-    if (row.empty()) {
-      raster.rows.resize(start + row_bytes, 0);
-    } else {
-      raster.rows.insert(raster.rows.end(), row.begin(),
-                         row.begin() + static_cast<ptrdiff_t>(row_bytes));
-    }
-    if (row_bytes > 0) raster.rows.back() &= last_byte_mask;
-  }
-  raster.height += drawn;
+  const bool white =
+      row.empty() || (std::all_of(row.begin(), row.end() - 1, [](uint8_t b) { return b == 0; }) &&
+                      (row.back() & last_byte_mask) == 0);
+  const int drawn = std::min(times, raster_->rows_left);
   raster_->rows_left -= drawn;
+  if (white) {
+    end_raster_piece();
+  } else {
+    if (raster.height == 0) raster.y = sheet_y(env_.cursor.y);
+    for (int i = 0; i < drawn; ++i) {
+      raster.rows.insert(raster.rows.end(), row.begin(), row.end());
+      raster.rows.back() &= last_byte_mask;
+    }
+    raster.height += drawn;
+  }
   set_y(env_.cursor.y + times * kPointsPerInch / raster.dpi);
+}
+
+void Printer::end_raster_piece() {
+  Raster& raster = raster_->raster;
+  if (raster.height == 0 || raster.width == 0) return;
+  Raster next{raster.x, 0, raster.dpi, raster.width, 0, {}};
+  page_.marks.emplace_back(std::in_place_type<Raster>, std::move(raster));
+  raster = std::move(next);
 }
 
 void Printer::end_raster() {
   if (!raster_) return;
-  if (raster_->raster.height > 0 && raster_->raster.width > 0) {
-    page_.marks.emplace_back(std::in_place_type<Raster>, std::move(raster_->raster));
-  }
+  end_raster_piece();
   raster_.reset();
 }
 

@@ -125,8 +125,10 @@ TEST_F(GhostscriptStreams, TheirRasterPdfRendersAsGhostscriptRenderedThePage) {
   ASSERT_GE(pbm.size(), kRowBytes * kSheetHeight);
   const std::vector<uint8_t> back(pbm.end() - static_cast<ptrdiff_t>(kRowBytes * kSheetHeight),
                                   pbm.end());
-  // Poppler fills the row an image's bottom edge falls exactly on as well: at most that row.
-  EXPECT_LE(differing_dots(rendered, back, 15), kSheetWidth);
+  // Poppler fills the row an image's bottom edge falls exactly on as well: at most that row
+  // for each piece of the image.
+  const size_t pieces = print_bytes(con::testing::read_file("shapes.pcl")).rasters().size();
+  EXPECT_LE(differing_dots(rendered, back, 15), static_cast<int>(pieces) * kSheetWidth);
 }
 
 TEST_F(GhostscriptStreams, PclXlIsRefusedBeforeAnyPage) {

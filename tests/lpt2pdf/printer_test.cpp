@@ -438,13 +438,17 @@ TEST(PrinterPages, RasterImagesInPlace) {
   Printed printed = print_bytes(
       "\x1b*p300x300Y\x1b*t300R\x1b*r12S\x1b*r1A\x1b*b0M\x1b*b2W\xff\xff\x1b*b1Y"
       "\x1b*b5M\x1b*b10W\x00\x00\x01\xf0\x05\x00\x02\x04\x00\x01\x1b*rC"s);
+  // White rows part the image into pieces.
   std::vector<Raster> rasters = printed.rasters();
-  ASSERT_EQ(rasters.size(), 1u);
-  EXPECT_NEAR(rasters[0].x, kLetterOffset + 72, 1e-9);
+  ASSERT_EQ(rasters.size(), 2u);
+  for (const Raster& raster : rasters) {
+    EXPECT_NEAR(raster.x, kLetterOffset + 72, 1e-9);
+    EXPECT_EQ(raster.width, 12);
+  }
   EXPECT_NEAR(rasters[0].y, 36 + 72, 1e-9);
-  EXPECT_EQ(rasters[0].width, 12);
-  EXPECT_EQ(rasters[0].rows,
-            (std::vector<uint8_t>{0xff, 0xf0, 0, 0, 0xf0, 0, 0xf0, 0, 0xf0, 0, 0, 0}));
+  EXPECT_EQ(rasters[0].rows, (std::vector<uint8_t>{0xff, 0xf0}));
+  EXPECT_NEAR(rasters[1].y, 36 + 72 + 2 * 0.24, 1e-9);
+  EXPECT_EQ(rasters[1].rows, (std::vector<uint8_t>{0xf0, 0, 0xf0, 0, 0xf0, 0}));
   // Rows past the page's end are not drawn; an image with no rows is not drawn at all.
   Printed long_image =
       print_bytes("\x1b*p0x2900Y\x1b*t75R\x1b*r1A" + repeated("\x1b*b1W\xff", 100) + "\x1b*rB");
