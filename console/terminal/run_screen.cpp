@@ -3,10 +3,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "console/base/clock.h"
+#include "console/base/stop_flags.h"
 #include "console/run/command_line.h"
 #include "console/run/run_common.h"
 #include "console/run/settings.h"
@@ -21,10 +24,18 @@
 namespace con {
 namespace {
 
-// The recording SPEAKER_WAV names, else the host's audio; no speaker when neither can be had.
-AudioOutput open_speaker(const Settings& settings, int64_t start_us) {
+// The recording SPEAKER_WAV names, else the host's audio; no speaker when neither can be had. A
+// recording that cannot be made is said in `problem`, and the run sounds on the host's audio
+// instead.
+AudioOutput open_speaker(const Settings& settings, int64_t start_us, std::string& problem) {
   if (!settings.speaker_wav.empty()) {
-    return {WavRecorder::create(settings.speaker_wav, start_us), {}};
+    if (auto recorder = WavRecorder::create(settings.speaker_wav, start_us)) {
+      return {std::move(recorder), {}};
+    }
+    if (!stop_requested()) {
+      problem = "SPEAKER_WAV: " + settings.speaker_wav + ": " + std::strerror(errno) +
+                "; the run was not recorded";
+    }
   }
   return open_audio_output(settings.speaker_output, start_us);
 }
@@ -56,7 +67,8 @@ int run_screen_program(int argc, const char* const* argv, std::string_view name,
   if (!settings.screen_cast.empty())
     cast = std::make_unique<ScreenCast>(settings.screen_cast, settings.term, monotonic_us());
   TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings), cast.get());
-  AudioOutput output = open_speaker(settings, terminal.now_us());
+  std::string recording_problem;
+  AudioOutput output = open_speaker(settings, terminal.now_us(), recording_problem);
   std::unique_ptr<Speaker>& speaker = output.speaker;
   ProgramStop stop;
   {
@@ -66,18 +78,15 @@ int run_screen_program(int argc, const char* const* argv, std::string_view name,
     terminal.restore();  // first: the user has the terminal back even while the sound ends
     if (speaker) speaker->close(terminal.now_us());
   }
-  if (speaker && !speaker->problem().empty()) {
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(),
-                 speaker->problem().c_str());
-  }
-  if (cast && !cast->problem().empty()) {
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(),
-                 cast->problem().c_str());
-  }
-  if (!output.problem.empty()) {
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(),
-                 output.problem.c_str());
-  }
+  // Said once the user has the terminal back, so that no line is lost under the screen.
+  auto say = [name](const std::string& problem) {
+    if (problem.empty()) return;
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), problem.c_str());
+  };
+  say(recording_problem);
+  say(output.problem);
+  if (speaker) say(speaker->problem());
+  if (cast) say(cast->problem());
   return exit_with(stop);
 }
 
