@@ -7,7 +7,9 @@
 namespace con {
 namespace {
 
-constexpr int64_t kLeadMarginUs = 1'000;
+// A change the program makes a little after its stamp (it woke a little late from a delay)
+// still lands at its own sample, not at the next one still to be rendered.
+constexpr int64_t kLeadMarginUs = 2'000;
 constexpr int64_t kLargestLeadUs = 100'000;
 
 }  // namespace
