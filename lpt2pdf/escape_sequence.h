@@ -2,32 +2,67 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace lpt2pdf {
 
 constexpr uint8_t kEscape = 27;
 
-// Two forms: ESC and one character from '0' to '~'; or ESC, a parameterised character from
-// '!' to '/', an optional group character from '`' to '~', then values (digits, sign, point)
-// each ended by a parameter character, lower case while more follow and upper case at the end.
-// A command ended by 'W' is followed by as many bytes of data as its value says.
+// One command: ESC and one character from '0' to '~' (parameter alone); or one parameter of
+// ESC, a parameterised character from '!' to '/', an optional group character from '`' to '~',
+// then values (sign, digits, point) each ended by a parameter character, lower case while more
+// follow and upper case at the end. Each parameter is a command of its own.
+struct PrinterCommand {
+  char parameterised = 0;  // 0 for a two-character command
+  char group = 0;          // 0 when there is none
+  char parameter = 0;      // in upper case
+  double value = 0;
+  bool has_value = false;  // digits were given
+  bool relative = false;   // a sign was given: a move from where the cursor stands
+
+  bool is(char parameterised_character, char group_character, char parameter_character) const {
+    return parameterised == parameterised_character && group == group_character &&
+           parameter == parameter_character;
+  }
+};
+
 class EscapeSequence {
  public:
+  enum class Step {
+    kNotPart,  // the byte ends the command and is the printer's to take as usual
+    kTaken,
+    kCommand,  // a command is complete: command()
+    kData,     // the data the command asked for is complete: data()
+  };
+
   bool active() const { return state_ != State::kIdle; }
   void start() { state_ = State::kAfterEscape; }
-  // Takes the next byte while active; false when the byte is not part of the command, which
-  // then ends, and the byte is the printer's to take as usual.
-  bool take(uint8_t byte);
+  Step take(uint8_t byte);
+  const PrinterCommand& command() const { return command_; }
+  // Said on a command: the next `length` bytes are its data, not commands. They come whole
+  // from data() when `kept`, else they are only skipped.
+  void expect_data(int length, bool kept);
+  std::span<const uint8_t> data() const { return data_; }
+  // Ends what was started: the printer drops a command cut short by a reset.
+  void cancel() { state_ = State::kIdle; }
 
  private:
   enum class State { kIdle, kAfterEscape, kGroup, kValue, kData };
   void start_value();
-  bool take_value(uint8_t byte);
+  Step take_value(uint8_t byte);
+  Step take_data(uint8_t byte);
 
   State state_ = State::kIdle;
-  int32_t value_ = 0;
+  PrinterCommand command_;
+  bool continues_ = false;    // the last parameter was lower case: more follow
+  bool value_ended_ = false;  // the next byte starts the next parameter
   bool in_fraction_ = false;
-  int32_t data_left_ = 0;
+  double fraction_scale_ = 1;
+  bool negative_ = false;
+  int data_left_ = 0;
+  bool data_kept_ = false;
+  std::vector<uint8_t> data_;
 };
 
 }  // namespace lpt2pdf

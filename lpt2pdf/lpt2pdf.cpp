@@ -13,6 +13,7 @@
 
 #include "lpt2pdf/options.h"
 #include "lpt2pdf/output.h"
+#include "lpt2pdf/page_format.h"
 #include "lpt2pdf/paper.h"
 #include "lpt2pdf/pdf_document.h"
 #include "lpt2pdf/printer.h"
@@ -92,7 +93,7 @@ bool print_inputs(const std::vector<Input>& inputs, Printer& printer, const PdfD
   std::vector<uint8_t> buffer(kReadSize);
   bool read_all = true;
   for (const Input& input : inputs) {
-    while (read_all && !document.failed() && wait_for_input(input.fd)) {
+    while (read_all && !document.failed() && !printer.refused() && wait_for_input(input.fd)) {
       ssize_t got = ::read(input.fd, buffer.data(), buffer.size());
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
@@ -106,6 +107,12 @@ bool print_inputs(const std::vector<Input>& inputs, Printer& printer, const PdfD
     if (input.fd != STDIN_FILENO) ::close(input.fd);
   }
   return read_all;
+}
+
+// A job in another printer language is not printed at all, not even the pages before it.
+std::string refusal(Language language) {
+  const std::string name = language == Language::kPclXl ? "PCL XL" : "PostScript";
+  return "the job is in " + name + "; this printer takes PCL 5 and plain text only";
 }
 
 int answer(const std::string& text) {
@@ -130,9 +137,13 @@ int print_job(const Options& options) {
   }
   Output output(options.output);
   PdfDocument document(output, fonts);
-  Printer printer(*paper, document);
+  Printer printer(paper_of_size(paper->width, paper->height), fonts, document);
   catch_stop_signals();
   bool read_all = print_inputs(*inputs, printer, document);
+  if (printer.refused()) {
+    report(refusal(*printer.refused()));
+    return kExitFailure;
+  }
   if (!document.failed()) printer.end_of_input();
   const bool written = document.finish();
   if (!written) report(document.error());

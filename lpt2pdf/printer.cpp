@@ -1,8 +1,7 @@
 #include "lpt2pdf/printer.h"
 
 #include <algorithm>
-
-#include "lpt2pdf/roman8.h"
+#include <cmath>
 
 namespace lpt2pdf {
 namespace {
@@ -12,91 +11,706 @@ constexpr uint8_t kTab = 9;
 constexpr uint8_t kLineFeed = 10;
 constexpr uint8_t kFormFeed = 12;
 constexpr uint8_t kCarriageReturn = 13;
-constexpr uint8_t kSpace = 32;
-constexpr uint8_t kDelete = 127;
+constexpr uint8_t kShiftOut = 14;  // to the secondary font
+constexpr uint8_t kShiftIn = 15;   // back to the primary font
 
-// Codes past DEL and below the drawn upper half are control codes to the printer too.
-bool prints_nothing(uint8_t byte) {
-  return byte < kSpace || (byte >= kDelete && byte < kFirstUpperCode);
+constexpr double kPointsPerInch = 72;
+constexpr double kDecipoint = 0.1;
+constexpr double kHmiUnit = kPointsPerInch / 120;
+constexpr double kVmiUnit = kPointsPerInch / 48;
+constexpr double kDefaultPitch = 10;
+constexpr double kDefaultLinesPerInch = 6;
+constexpr double kDefaultTopMargin = kPointsPerInch / 2;
+constexpr double kDefaultBottomMargin = kPointsPerInch / 2;
+// The first line's baseline stands this part of a line below the top margin.
+constexpr double kFirstBaseline = 0.75;
+constexpr int kTabColumns = 8;
+constexpr int kMostPushedPositions = 20;
+constexpr int kMostCopies = 999;
+// Positions closer than this are one position: a hundredth of a dot at 300 an inch.
+constexpr double kSamePlace = 0.0025;
+// The underline lies this far below the baseline, this thick: 5 and 3 dots at 300 an inch.
+constexpr double kUnderlineDistance = 5 * kPointsPerInch / 300;
+constexpr double kUnderlineThickness = 3 * kPointsPerInch / 300;
+constexpr int kUniversalExit = -12345;
+constexpr char kDataParameter = 'W';
+
+// The pitches compressed print selects: 10, 16.67 (compressed), 12 (elite).
+constexpr double kCompressedPitch = 16.67;
+constexpr double kElitePitch = 12;
+enum class PrintPitch { kNormal = 0, kCompressed = 2, kElite = 4 };
+
+// The page commands' codes.
+constexpr int kPushPosition = 0;
+constexpr int kPopPosition = 1;
+constexpr int kStartMacro = 0;
+constexpr int kEndMacro = 1;
+constexpr int kWrapOn = 0;
+constexpr int kWrapOff = 1;
+enum class Fill { kBlack = 0, kWhite = 1, kShade = 2, kCrossHatch = 3, kPattern = 5 };
+
+bool same(double a, double b) {
+  return std::abs(a - b) < kSamePlace;
 }
 
-bool blank(char32_t character) {
-  return character == kBlank || character == U'\u00A0' || character == 0;
+int whole(double value) {
+  return static_cast<int>(std::lround(value));
+}
+
+// The new place a positioning command gives: by its value from `origin`, or with a sign from
+// where the cursor stands.
+double moved(double current, const PrinterCommand& command, double unit, double origin) {
+  return command.relative ? current + command.value * unit : origin + command.value * unit;
+}
+
+// The printer's gray levels: a shade asked for prints as the level its range holds.
+double shade_level(int percent) {
+  struct Level {
+    int up_to;
+    double black;
+  };
+  constexpr Level kLevels[] = {{0, 0},     {2, 0.02},  {10, 0.10}, {20, 0.15},
+                               {35, 0.30}, {55, 0.45}, {80, 0.70}, {99, 0.90}};
+  for (const Level& level : kLevels) {
+    if (percent <= level.up_to) return level.black;
+  }
+  return 1;
 }
 
 }  // namespace
 
-Printer::Printer(const Paper& paper, PageSink& sink)
-    : paper_(paper), sink_(sink), lines_(static_cast<size_t>(paper.text_lines())) {}
+Printer::Printer(const PaperSize& paper, const FontMetrics& metrics, PageSink& sink)
+    : default_paper_(paper), metrics_(metrics), sink_(sink) {
+  env_ = power_on();
+  lay_out_page();
+  font_changed();
+}
+
+Printer::Environment Printer::power_on() const {
+  Environment env;
+  env.paper = job_settings_.paper.value_or(default_paper_);
+  env.orientation = job_settings_.orientation.value_or(Orientation::kPortrait);
+  env.copies = job_settings_.copies.value_or(1);
+  env.hmi = kPointsPerInch / kDefaultPitch;
+  env.vmi = kPointsPerInch / kDefaultLinesPerInch;
+  return env;
+}
+
+// A new paper size or orientation: the margins and the cursor as they are on a fresh page.
+void Printer::lay_out_page() {
+  env_.format = page_format(env_.paper, env_.orientation);
+  env_.left_margin = 0;
+  env_.right_margin = env_.format.width;
+  set_top_margin(kDefaultTopMargin);
+  env_.cursor = {0, first_line()};
+}
 
 void Printer::take(std::span<const uint8_t> bytes) {
   for (uint8_t byte : bytes) take(byte);
 }
 
 void Printer::take(uint8_t byte) {
-  if (escape_.active() && escape_.take(byte)) return;
-  if (prints_nothing(byte)) return take_control(byte);
-  print(roman8_to_unicode(byte));
+  if (mode_ == Mode::kRefused) return;
+  if (mode_ != Mode::kJobStart) return take_pcl(byte);
+  std::optional<Language> language = job_start_.take(byte, job_settings_);
+  if (!language) return;
+  if (*language != Language::kPcl) {
+    refused_ = language;
+    mode_ = Mode::kRefused;
+    return;
+  }
+  start_job();
+}
+
+// The job's own bytes begin: at the state the job language lines set, with what was held back
+// to tell the language taken as PCL.
+void Printer::start_job() {
+  mode_ = Mode::kPcl;
+  env_ = power_on();
+  lay_out_page();
+  font_changed();
+  const std::vector<uint8_t> held(job_start_.pcl_bytes().begin(), job_start_.pcl_bytes().end());
+  job_start_.restart();
+  for (uint8_t byte : held) take_pcl(byte);
+}
+
+void Printer::take_pcl(uint8_t byte) {
+  if (escape_.active()) {
+    switch (escape_.take(byte)) {
+      case EscapeSequence::Step::kTaken: return;
+      case EscapeSequence::Step::kCommand: return obey(escape_.command());
+      case EscapeSequence::Step::kData: return take_data(escape_.command(), escape_.data());
+      case EscapeSequence::Step::kNotPart: break;
+    }
+  }
+  if (byte == kEscape) return escape_.start();
+  if (mode_ != Mode::kPcl) return;  // what is skipped holds no text
+  end_raster();
+  if (prints(env_.fonts[env_.font].symbol_set, byte)) return print(byte);
+  take_control(byte);
 }
 
 void Printer::take_control(uint8_t byte) {
+  const LineTermination termination = env_.line_termination;
+  const bool cr_adds_lf =
+      termination == LineTermination::kCrAddsLf || termination == LineTermination::kAll;
+  const bool lf_adds_cr =
+      termination == LineTermination::kLfAndFfAddCr || termination == LineTermination::kAll;
   switch (byte) {
-    case kCarriageReturn: column_ = 0; break;
-    case kLineFeed: line_feed(); break;
-    case kFormFeed: eject_page(); break;
-    case kTab: move_right(kTabStop - column_ % kTabStop); break;
-    case kBackspace: column_ = std::max(0, column_ - 1); break;
-    case kEscape: escape_.start(); break;
+    case kCarriageReturn:
+      carriage_return();
+      if (cr_adds_lf) line_feed(env_.vmi);
+      break;
+    case kLineFeed:
+      if (lf_adds_cr) carriage_return();
+      line_feed(env_.vmi);
+      break;
+    case kFormFeed:
+      if (lf_adds_cr) carriage_return();
+      eject_page();
+      env_.cursor.y = first_line();
+      break;
+    case kTab: tab(); break;
+    case kBackspace: backspace(); break;
+    case kShiftOut:
+    case kShiftIn:
+      env_.font = byte == kShiftOut ? 1 : 0;
+      font_changed();
+      break;
     default: break;
   }
 }
 
-void Printer::print(char32_t character) {
-  if (!blank(character) && column_ < kColumns) strike(character);
-  move_right(1);
-}
-
-void Printer::strike(char32_t character) {
-  std::vector<std::u32string>& layers = lines_[static_cast<size_t>(line_)].layers;
-  auto free_layer = std::find_if(layers.begin(), layers.end(), [&](const std::u32string& layer) {
-    return layer[static_cast<size_t>(column_)] == kBlank;
-  });
-  if (free_layer == layers.end()) {
-    layers.emplace_back(kColumns, kBlank);
-    free_layer = layers.end() - 1;
-  }
-  (*free_layer)[static_cast<size_t>(column_)] = character;
-  struck_ = true;
-}
-
-void Printer::move_right(int columns) {
-  column_ = std::min(kColumns, column_ + columns);
-}
-
-// The column is kept; past the last line of the text area the sheet comes out.
-void Printer::line_feed() {
-  if (++line_ == static_cast<int>(lines_.size())) eject_page();
-}
-
-// A form feed ejects the sheet even when nothing is struck on it, as the printer does.
-// Each layer of a line is one run of text in the printer's font, blanks and all.
-void Printer::eject_page() {
-  Page page{paper_.width, paper_.height, 1, {}};
-  for (size_t line = 0; line < lines_.size(); ++line) {
-    for (std::u32string& layer : lines_[line].layers) {
-      layer.erase(layer.find_last_not_of(kBlank) + 1);
-      page.marks.push_back(TextRun{Paper::left(0), Paper::baseline(static_cast<int>(line)), Font{},
-                                   std::move(layer)});
+void Printer::take_data(const PrinterCommand& command, std::span<const uint8_t> data) {
+  if (command.is('*', 'b', 'W') || command.is('*', 'b', 'V')) return raster_row(data);
+  if (command.is('&', 'p', 'X')) {  // transparent print data: codes printed, never obeyed
+    for (uint8_t code : data) {
+      if (prints(env_.fonts[env_.font].symbol_set, code)) print(code);
     }
-    lines_[line].layers.clear();
   }
-  sink_.print_page(page);
-  line_ = 0;
-  struck_ = false;
+}
+
+// A reset prints what is on the page and sets everything back to the job's defaults.
+void Printer::reset() {
+  end_raster();
+  eject_if_marked();
+  env_ = power_on();
+  lay_out_page();
+  font_changed();
+}
+
+// ---- commands
+
+void Printer::obey(const PrinterCommand& command) {
+  if (mode_ != Mode::kPcl) return obey_outside_pcl(command);
+  const bool raster_command =
+      command.parameterised == '*' &&
+      (command.group == 'b' || command.group == 'r' || command.group == 't');
+  if (!raster_command) end_raster();
+  if (command.parameterised == 0) return obey_two_character(command);
+  if (command.is('%', 0, 'X') && whole(command.value) == kUniversalExit) {
+    reset();
+    mode_ = Mode::kJobStart;
+    return;
+  }
+  if (command.is('%', 0, 'B')) {
+    mode_ = Mode::kPlotter;
+    return;
+  }
+  if (command.is('&', 'f', 'X') && whole(command.value) == kStartMacro) {
+    mode_ = Mode::kMacroDefinition;
+    return;
+  }
+  if (command.parameterised == '&' && (command.group == 'l' || command.group == 'k' ||
+                                       command.group == 's' || command.group == 'u')) {
+    return obey_page_control(command);
+  }
+  if ((command.parameterised == '&' && (command.group == 'a' || command.group == 'f')) ||
+      command.is('*', 'p', 'X') || command.is('*', 'p', 'Y')) {
+    return obey_position(command);
+  }
+  if (command.is('&', 'd', 'D')) {
+    env_.underline = true;
+    return;
+  }
+  if (command.is('&', 'd', '@')) {
+    end_underline();
+    env_.underline = false;
+    return;
+  }
+  if (command.is('&', 'p', 'X')) return escape_.expect_data(whole(command.value), true);
+  if (command.parameterised == '(' || command.parameterised == ')') {
+    const int font = command.parameterised == '(' ? 0 : 1;
+    if (command.group == 's') return obey_font(command, font);
+    if (command.group == 0) return obey_symbol_set(command, font);
+  }
+  if (raster_command) return obey_raster(command);
+  if (command.parameterised == '*' && command.group == 'c') return obey_rectangle(command);
+  skip_data(command);
+}
+
+// Vector graphics and macro definitions end only with their own commands, or with the job.
+void Printer::obey_outside_pcl(const PrinterCommand& command) {
+  const bool universal_exit = command.is('%', 0, 'X') && whole(command.value) == kUniversalExit;
+  if (universal_exit || (mode_ == Mode::kPlotter && command.is(0, 0, 'E'))) {
+    mode_ = Mode::kPcl;
+    reset();
+    if (universal_exit) mode_ = Mode::kJobStart;
+    return;
+  }
+  if (mode_ == Mode::kPlotter && command.is('%', 0, 'A')) mode_ = Mode::kPcl;
+  if (mode_ == Mode::kMacroDefinition) {
+    if (command.is('&', 'f', 'X') && whole(command.value) == kEndMacro) mode_ = Mode::kPcl;
+    skip_data(command);
+  }
+}
+
+void Printer::skip_data(const PrinterCommand& command) {
+  if (command.parameter == kDataParameter) escape_.expect_data(whole(command.value), false);
+}
+
+void Printer::obey_two_character(const PrinterCommand& command) {
+  switch (command.parameter) {
+    case 'E': reset(); break;
+    case '9':  // margins cleared
+      env_.left_margin = 0;
+      env_.right_margin = env_.format.width;
+      break;
+    case '=': line_feed(env_.vmi / 2); break;
+    default: break;
+  }
+}
+
+void Printer::obey_page_control(const PrinterCommand& command) {
+  const int value = whole(command.value);
+  const auto new_layout = [&] {
+    eject_if_marked();
+    lay_out_page();
+  };
+  if (command.group == 'l') {
+    switch (command.parameter) {
+      case 'A':
+        if (std::optional<PaperSize> paper = paper_coded(value)) {
+          env_.paper = *paper;
+          new_layout();
+        }
+        break;
+      case 'O':
+        if (value >= 0 && value <= 3) {
+          env_.orientation = static_cast<Orientation>(value);
+          new_layout();
+        }
+        break;
+      case 'P':
+        if (std::optional<PaperSize> paper =
+                paper_of_length(command.value * env_.vmi, env_.orientation)) {
+          env_.paper = *paper;
+          new_layout();
+        }
+        break;
+      case 'H': {  // any paper source or eject: the page in progress comes out
+        const double x = env_.cursor.x;
+        eject_if_marked();
+        env_.cursor = {x, first_line()};
+        break;
+      }
+      case 'X':
+        if (value >= 1) env_.copies = std::min(value, kMostCopies);
+        break;
+      case 'E':  // on a blank page the text starts below the new margin
+        set_top_margin(command.value * env_.vmi);
+        if (!marked()) env_.cursor.y = first_line();
+        break;
+      case 'F': set_text_length(command.value * env_.vmi); break;
+      case 'L': env_.perforation_skip = value != 0; break;
+      case 'U': env_.registration.x = command.value * kDecipoint; break;
+      case 'Z': env_.registration.y = command.value * kDecipoint; break;
+      case 'D':
+        if (command.value > 0) env_.vmi = kPointsPerInch / command.value;
+        break;
+      case 'C':
+        if (command.value >= 0) env_.vmi = command.value * kVmiUnit;
+        break;
+      default: break;
+    }
+  } else if (command.group == 'k') {
+    switch (command.parameter) {
+      case 'H':
+        if (command.value >= 0) env_.hmi = command.value * kHmiUnit;
+        break;
+      case 'S': {
+        FontSelection& font = env_.fonts[env_.font];
+        if (value == static_cast<int>(PrintPitch::kNormal)) font.pitch = kDefaultPitch;
+        if (value == static_cast<int>(PrintPitch::kCompressed)) font.pitch = kCompressedPitch;
+        if (value == static_cast<int>(PrintPitch::kElite)) font.pitch = kElitePitch;
+        font_changed();
+        break;
+      }
+      case 'G':
+        if (value >= 0 && value <= 3) env_.line_termination = static_cast<LineTermination>(value);
+        break;
+      default: break;
+    }
+  } else if (command.is('&', 's', 'C')) {
+    if (value == kWrapOn || value == kWrapOff) env_.wrap = value == kWrapOn;
+  } else if (command.is('&', 'u', 'D')) {
+    if (command.value > 0) env_.units_per_inch = command.value;
+  }
+}
+
+void Printer::obey_position(const PrinterCommand& command) {
+  Position& cursor = env_.cursor;
+  const double dot = kPointsPerInch / env_.units_per_inch;
+  if (command.is('&', 'a', 'C')) return set_x(moved(cursor.x, command, env_.hmi, 0));
+  if (command.is('&', 'a', 'H')) return set_x(moved(cursor.x, command, kDecipoint, 0));
+  if (command.is('*', 'p', 'X')) return set_x(moved(cursor.x, command, dot, 0));
+  if (command.is('&', 'a', 'R')) {
+    return set_y(moved(cursor.y, command, env_.vmi, first_line()));
+  }
+  if (command.is('&', 'a', 'V')) {
+    return set_y(moved(cursor.y, command, kDecipoint, env_.top_margin));
+  }
+  if (command.is('*', 'p', 'Y')) return set_y(moved(cursor.y, command, dot, env_.top_margin));
+  if (command.is('&', 'a', 'L')) return set_left_margin(command.value * env_.hmi);
+  if (command.is('&', 'a', 'M')) return set_right_margin((command.value + 1) * env_.hmi);
+  if (command.is('&', 'f', 'S')) {
+    const int value = whole(command.value);
+    if (value == kPushPosition && env_.pushed.size() < kMostPushedPositions) {
+      env_.pushed.push_back(cursor);
+    } else if (value == kPopPosition && !env_.pushed.empty()) {
+      cursor = env_.pushed.back();
+      env_.pushed.pop_back();
+    }
+  }
+}
+
+void Printer::obey_font(const PrinterCommand& command, int font) {
+  FontSelection& selection = env_.fonts[font];
+  const int value = whole(command.value);
+  switch (command.parameter) {
+    case 'P': selection.proportional = value == 1; break;
+    case 'H':
+      if (command.value > 0) selection.pitch = command.value;
+      break;
+    case 'V':
+      if (command.value > 0) selection.height = command.value;
+      break;
+    case 'S': selection.style = value; break;
+    case 'B': selection.weight = value; break;
+    case 'T': selection.typeface = value; break;
+    default: return skip_data(command);  // a font sent down to the printer
+  }
+  if (font == env_.font) font_changed();
+}
+
+void Printer::obey_symbol_set(const PrinterCommand& command, int font) {
+  if (command.parameter == '@') {  // the default font
+    const SymbolSet set = env_.fonts[font].symbol_set;
+    env_.fonts[font] = FontSelection{.symbol_set = set};
+  } else if (std::optional<SymbolSet> set =
+                 symbol_set_named(whole(command.value), command.parameter)) {
+    env_.fonts[font].symbol_set = *set;
+  }
+  if (font == env_.font) font_changed();
+}
+
+// A new font in use: its advance is the new HMI.
+void Printer::font_changed() {
+  const FontSelection& selection = env_.fonts[env_.font];
+  font_ = selection.font();
+  env_.hmi = selection.proportional ? metrics_.advance(font_, U' ') : font_.pitch;
+}
+
+// ---- text
+
+void Printer::print(uint8_t code) {
+  const char32_t character = to_unicode(env_.fonts[env_.font].symbol_set, code);
+  const bool blank = character == 0 || character == U' ';
+  const double advance = blank || font_.pitch > 0 ? env_.hmi : metrics_.advance(font_, character);
+  Position& cursor = env_.cursor;
+  // Text stops at the right margin; placed past it, at the page's edge.
+  const double limit =
+      cursor.x > env_.right_margin + kSamePlace ? env_.format.width : env_.right_margin;
+  if (cursor.x + advance > limit + kSamePlace) {
+    if (!env_.wrap) return;
+    carriage_return();
+    line_feed(env_.vmi);
+  }
+  if (!blank) strike(character, advance);
+  if (env_.underline) underline(advance);
+  cursor.x += advance;
+  env_.last_advance = advance;
+}
+
+// Characters struck one after another on a line, in one font, make one run. A fixed-pitch
+// font advances by the HMI, which a job may set apart from the font's own pitch.
+void Printer::strike(char32_t character, double advance) {
+  const Position& cursor = env_.cursor;
+  Font font = font_;
+  if (font.pitch > 0) font.pitch = advance;
+  TextRun* run = page_.marks.empty() ? nullptr : std::get_if<TextRun>(&page_.marks.back());
+  if (run != nullptr && same(run_end_, cursor.x) && run->baseline == sheet_y(cursor.y) &&
+      run->font == font) {
+    run->text += character;
+  } else {
+    page_.marks.emplace_back(std::in_place_type<TextRun>, sheet_x(cursor.x), sheet_y(cursor.y),
+                             font, std::u32string(1, character));
+  }
+  run_end_ = cursor.x + advance;
+}
+
+void Printer::underline(double advance) {
+  const double x = sheet_x(env_.cursor.x);
+  const double y = sheet_y(env_.cursor.y + kUnderlineDistance);
+  if (underline_ && same(underline_->y, y) && same(underline_->x + underline_->width, x)) {
+    underline_->width += advance;
+    return;
+  }
+  end_underline();
+  underline_ = Rect{x, y, advance, kUnderlineThickness};
+}
+
+void Printer::end_underline() {
+  if (!underline_) return;
+  page_.marks.emplace_back(std::in_place_type<Rect>, *underline_);
+  underline_.reset();
+}
+
+void Printer::carriage_return() {
+  env_.cursor.x = env_.left_margin;
+}
+
+// Past the end of the text area the page comes out, and the line is the next page's first.
+void Printer::line_feed(double distance) {
+  const double y = env_.cursor.y + distance;
+  if (line_fits(y)) {
+    env_.cursor.y = y;
+    return;
+  }
+  eject_page();
+  env_.cursor.y = first_line();
+}
+
+bool Printer::line_fits(double y) const {
+  if (env_.perforation_skip) {
+    return y - kFirstBaseline * env_.vmi < env_.text_bottom - kSamePlace;
+  }
+  return y + (1 - kFirstBaseline) * env_.vmi <= env_.format.length + kSamePlace;
+}
+
+double Printer::first_line() const {
+  return env_.top_margin + kFirstBaseline * env_.vmi;
+}
+
+void Printer::tab() {
+  const double stop = kTabColumns * env_.hmi;
+  if (stop <= 0) return;
+  const double from_margin = env_.cursor.x - env_.left_margin;
+  const double next = env_.left_margin + (std::floor(from_margin / stop + kSamePlace) + 1) * stop;
+  env_.cursor.x = std::max(env_.cursor.x, std::min(next, env_.right_margin));
+}
+
+void Printer::backspace() {
+  if (env_.cursor.x <= env_.left_margin) return;
+  env_.cursor.x = std::max(env_.left_margin, env_.cursor.x - env_.last_advance);
+}
+
+void Printer::set_x(double x) {
+  env_.cursor.x = std::clamp(x, 0.0, env_.format.width);
+}
+
+void Printer::set_y(double y) {
+  env_.cursor.y = std::clamp(y, 0.0, env_.format.length);
+}
+
+void Printer::set_left_margin(double left) {
+  if (left < 0 || left >= env_.right_margin) return;
+  env_.left_margin = left;
+  env_.cursor.x = std::max(env_.cursor.x, left);
+}
+
+void Printer::set_right_margin(double right) {
+  right = std::min(right, env_.format.width);
+  if (right <= env_.left_margin) return;
+  env_.right_margin = right;
+}
+
+// The text area runs from the top margin to half an inch above the page's end, in whole lines.
+void Printer::set_top_margin(double top) {
+  if (top < 0 || top > env_.format.length) return;
+  env_.top_margin = top;
+  const double room = env_.format.length - top - kDefaultBottomMargin;
+  const double lines = env_.vmi > 0 ? std::max(1.0, std::floor(room / env_.vmi + kSamePlace)) : 1;
+  env_.text_bottom = top + lines * env_.vmi;
+}
+
+void Printer::set_text_length(double length) {
+  if (length <= 0 || env_.top_margin + length > env_.format.length + kSamePlace) return;
+  env_.text_bottom = env_.top_margin + length;
+}
+
+// ---- graphics
+
+void Printer::obey_raster(const PrinterCommand& command) {
+  const int value = whole(command.value);
+  if (command.is('*', 't', 'R')) {
+    constexpr int kResolutions[] = {75, 100, 150, 200, 300, 600};
+    if (!raster_ && std::ranges::find(kResolutions, value) != std::end(kResolutions)) {
+      env_.raster_dpi = value;
+    }
+  } else if (command.is('*', 'r', 'A')) {
+    start_raster(value == 1);
+  } else if (command.is('*', 'r', 'B') || command.is('*', 'r', 'C')) {
+    end_raster();
+    if (command.parameter == 'C') env_.compression = Compression::kNone;
+  } else if (command.is('*', 'r', 'S')) {
+    if (!raster_ && value >= 0) env_.raster_width = value;
+  } else if (command.is('*', 'r', 'T')) {
+    if (!raster_ && value >= 0) env_.raster_height = value;
+  } else if (command.is('*', 'b', 'M')) {
+    constexpr int kMethods[] = {0, 1, 2, 3, 5};
+    env_.compression = std::ranges::find(kMethods, value) != std::end(kMethods)
+                           ? std::optional(static_cast<Compression>(value))
+                           : std::nullopt;
+  } else if (command.is('*', 'b', 'W') || command.is('*', 'b', 'V')) {
+    escape_.expect_data(value, true);
+    if (value <= 0) raster_row({});
+  } else if (command.is('*', 'b', 'Y')) {
+    if (raster_) {
+      add_raster_rows({}, value);
+      raster_->rows.clear_seed();
+    } else {
+      set_y(env_.cursor.y + value * kPointsPerInch / env_.raster_dpi);
+    }
+  } else {
+    skip_data(command);
+  }
+}
+
+void Printer::start_raster(bool at_cursor) {
+  end_raster();
+  const double left = at_cursor ? env_.cursor.x : 0;
+  const double dots_per_point = env_.raster_dpi / kPointsPerInch;
+  // Drawn to the sheet's edge: a PDF has no strip its printer cannot reach.
+  int width = static_cast<int>(
+      std::floor((env_.format.sheet_width - sheet_x(left)) * dots_per_point + kSamePlace));
+  if (env_.raster_width > 0) width = std::min(width, env_.raster_width);
+  int rows = static_cast<int>(std::floor(
+      (env_.format.sheet_height - sheet_y(env_.cursor.y)) * dots_per_point + kSamePlace));
+  if (env_.raster_height > 0) rows = std::min(rows, env_.raster_height);
+  width = std::max(width, 0);
+  Raster raster{sheet_x(left), sheet_y(env_.cursor.y), env_.raster_dpi, width, 0, {}};
+  const size_t row_bytes = (static_cast<size_t>(width) + 7) / 8;
+  raster_.emplace(RasterImage{std::move(raster), RasterRows(row_bytes), std::max(rows, 0)});
+}
+
+// A row sent outside an image starts one where the cursor stands.
+void Printer::raster_row(std::span<const uint8_t> data) {
+  if (!raster_) start_raster(true);
+  if (!env_.compression) {  // rows in a method not known: skipped, in their place
+    return add_raster_rows({}, 1);
+  }
+  raster_->rows.transfer(*env_.compression, data, [this](std::span<const uint8_t> row, int times) {
+    add_raster_rows(row, times);
+  });
+}
+
+// Rows past the page's end or the image's height are not drawn, but the cursor still moves.
+void Printer::add_raster_rows(std::span<const uint8_t> row, int times) {
+  Raster& raster = raster_->raster;
+  const size_t row_bytes = (static_cast<size_t>(raster.width) + 7) / 8;
+  const int drawn = std::min(times, raster_->rows_left);
+  const uint8_t last_byte_mask =
+      raster.width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - raster.width % 8));
+  for (int i = 0; i < drawn; ++i) {
+    const size_t start = raster.rows.size();
+    if (row.empty()) {
+      raster.rows.resize(start + row_bytes, 0);
+    } else {
+      raster.rows.insert(raster.rows.end(), row.begin(),
+                         row.begin() + static_cast<ptrdiff_t>(row_bytes));
+    }
+    if (row_bytes > 0) raster.rows.back() &= last_byte_mask;
+  }
+  raster.height += drawn;
+  raster_->rows_left -= drawn;
+  set_y(env_.cursor.y + times * kPointsPerInch / raster.dpi);
+}
+
+void Printer::end_raster() {
+  if (!raster_) return;
+  if (raster_->raster.height > 0 && raster_->raster.width > 0) {
+    page_.marks.emplace_back(std::in_place_type<Raster>, std::move(raster_->raster));
+  }
+  raster_.reset();
+}
+
+void Printer::obey_rectangle(const PrinterCommand& command) {
+  const double dot = kPointsPerInch / env_.units_per_inch;
+  switch (command.parameter) {
+    case 'A': env_.rectangle_width = std::max(0.0, command.value * dot); break;
+    case 'B': env_.rectangle_height = std::max(0.0, command.value * dot); break;
+    case 'H': env_.rectangle_width = std::max(0.0, command.value * kDecipoint); break;
+    case 'V': env_.rectangle_height = std::max(0.0, command.value * kDecipoint); break;
+    case 'G': env_.pattern = whole(command.value); break;
+    case 'P':
+      switch (static_cast<Fill>(whole(command.value))) {
+        case Fill::kBlack:
+        case Fill::kPattern: fill_rectangle(1); break;
+        case Fill::kWhite: fill_rectangle(0); break;
+        case Fill::kShade: fill_rectangle(shade_level(env_.pattern)); break;
+        case Fill::kCrossHatch: break;  // the hatch patterns are not drawn
+      }
+      break;
+    default: skip_data(command);
+  }
+}
+
+// At the cursor, and within the sheet.
+void Printer::fill_rectangle(double black) {
+  const double x = sheet_x(env_.cursor.x);
+  const double y = sheet_y(env_.cursor.y);
+  const double width = std::min(env_.rectangle_width, env_.format.sheet_width - x);
+  const double height = std::min(env_.rectangle_height, env_.format.sheet_height - y);
+  if (width <= 0 || height <= 0) return;
+  end_underline();
+  page_.marks.emplace_back(std::in_place_type<Rect>, x, y, width, height, black);
+}
+
+double Printer::sheet_x(double x) const {
+  return env_.format.offset + env_.registration.x + x;
+}
+
+double Printer::sheet_y(double y) const {
+  return env_.registration.y + y;
+}
+
+// ---- pages
+
+bool Printer::marked() const {
+  return !page_.marks.empty() || underline_ || (raster_ && raster_->raster.height > 0);
+}
+
+// A form feed ejects the sheet even when nothing is marked on it, as the printer does.
+void Printer::eject_page() {
+  end_raster();
+  end_underline();
+  page_.width = env_.format.sheet_width;
+  page_.height = env_.format.sheet_height;
+  page_.copies = env_.copies;
+  sink_.print_page(page_);
+  page_.marks.clear();
+}
+
+void Printer::eject_if_marked() {
+  if (marked()) eject_page();
 }
 
 void Printer::end_of_input() {
-  if (struck_) eject_page();
+  if (mode_ == Mode::kRefused) return;
+  if (mode_ == Mode::kJobStart) start_job();  // bytes held back to tell the language
+  end_raster();
+  eject_if_marked();
 }
 
 }  // namespace lpt2pdf

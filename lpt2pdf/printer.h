@@ -1,51 +1,148 @@
-// The printer's page model: bytes in, sheets of struck characters out, as a laser printer in its
-// power-on state takes plain text.
+// The printer: a PCL 5 monochrome laser printer that lays out its pages for a document writer.
+// Plain text prints as it does on such a printer in its power-on state.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 #include "lpt2pdf/escape_sequence.h"
+#include "lpt2pdf/font_selection.h"
+#include "lpt2pdf/job_language.h"
 #include "lpt2pdf/page.h"
-#include "lpt2pdf/paper.h"
+#include "lpt2pdf/page_format.h"
+#include "lpt2pdf/raster_rows.h"
 
 namespace lpt2pdf {
 
-constexpr int kColumns = 80;
-constexpr int kTabStop = 8;
-constexpr char32_t kBlank = U' ';
-
 class Printer {
  public:
-  Printer(const Paper& paper, PageSink& sink);
+  // At its power-on state, `paper` in its tray; `metrics` give the advances of proportional
+  // fonts, and the pages go to `sink` as they come out.
+  Printer(const PaperSize& paper, const FontMetrics& metrics, PageSink& sink);
   void take(std::span<const uint8_t> bytes);
-  // The sheet in progress comes out if anything is struck on it.
+  // The sheet in progress comes out if anything is marked on it.
   void end_of_input();
+  // The language of a job the printer does not take; from it on the printer takes nothing.
+  std::optional<Language> refused() const { return refused_; }
 
  private:
-  // For each line of the text area the characters struck on it, by column. The first
-  // character struck in a cell is in the line's first layer, one struck over it in the next.
-  struct Line {
-    std::vector<std::u32string> layers;  // each kColumns long, kBlank where nothing is struck
+  struct Position {
+    double x = 0;  // from the logical page's left edge, in points
+    double y = 0;  // from the sheet's top edge: the baseline of text, the top of a graphic
+  };
+  enum class LineTermination { kNone, kCrAddsLf, kLfAndFfAddCr, kAll };
+  // What a reset sets back to its power-on value.
+  struct Environment {
+    PaperSize paper;
+    Orientation orientation = Orientation::kPortrait;
+    PageFormat format;
+    Position registration;  // how far the whole page is moved on the sheet
+    int copies = 1;
+    FontSelection fonts[2];  // primary and secondary
+    int font = 0;            // the one in use
+    double hmi = 0;          // the advance of a fixed-pitch character, and a column's width
+    double vmi = 0;          // the distance between lines
+    double left_margin = 0;
+    double right_margin = 0;
+    double top_margin = 0;
+    double text_bottom = 0;  // the end of the last line of the text area
+    bool perforation_skip = true;
+    bool wrap = false;
+    LineTermination line_termination = LineTermination::kNone;
+    bool underline = false;
+    double units_per_inch = 300;  // of the positions and sizes given in dots
+    Position cursor;
+    std::vector<Position> pushed;
+    double last_advance = 0;  // a backspace goes back this far
+    int raster_dpi = 75;
+    std::optional<Compression> compression = Compression::kNone;  // none: one not known
+    int raster_width = 0;  // in dots; 0: to the page's right edge
+    int raster_height = 0;
+    double rectangle_width = 0;
+    double rectangle_height = 0;
+    int pattern = 0;
+  };
+  // A raster image being sent, row by row.
+  struct RasterImage {
+    Raster raster;
+    RasterRows rows;
+    int rows_left = 0;  // before the page or the image's height ends
+  };
+  enum class Mode {
+    kJobStart,  // before a job's own bytes: job language lines, or another language
+    kPcl,
+    kPlotter,          // vector graphics, skipped to their end
+    kMacroDefinition,  // stored by the printer, here skipped
+    kRefused,
   };
 
+  Environment power_on() const;
+  void lay_out_page();
   void take(uint8_t byte);
+  void take_pcl(uint8_t byte);
   void take_control(uint8_t byte);
-  void print(char32_t character);
-  void strike(char32_t character);
-  void move_right(int columns);
-  void line_feed();
-  void eject_page();
+  void take_data(const PrinterCommand& command, std::span<const uint8_t> data);
+  void start_job();
+  void reset();
 
-  Paper paper_;
+  void obey(const PrinterCommand& command);
+  void obey_outside_pcl(const PrinterCommand& command);
+  void obey_two_character(const PrinterCommand& command);
+  void obey_page_control(const PrinterCommand& command);
+  void obey_position(const PrinterCommand& command);
+  void obey_font(const PrinterCommand& command, int font);
+  void obey_symbol_set(const PrinterCommand& command, int font);
+  void obey_raster(const PrinterCommand& command);
+  void obey_rectangle(const PrinterCommand& command);
+  void skip_data(const PrinterCommand& command);
+
+  void print(uint8_t code);
+  void strike(char32_t character, double advance);
+  void underline(double advance);
+  void end_underline();
+  void carriage_return();
+  void line_feed(double distance);
+  void tab();
+  void backspace();
+  void set_x(double x);
+  void set_y(double y);
+  double first_line() const;
+  bool line_fits(double y) const;
+  void font_changed();
+  void set_left_margin(double left);
+  void set_right_margin(double right);
+  void set_top_margin(double top);
+  void set_text_length(double length);
+
+  void start_raster(bool at_cursor);
+  void raster_row(std::span<const uint8_t> data);
+  void add_raster_rows(std::span<const uint8_t> row, int times);
+  void end_raster();
+  void fill_rectangle(double black);
+
+  // Where a position on the logical page lies on the sheet.
+  double sheet_x(double x) const;
+  double sheet_y(double y) const;
+  bool marked() const;
+  void eject_page();
+  void eject_if_marked();
+
+  const PaperSize default_paper_;
+  const FontMetrics& metrics_;
   PageSink& sink_;
-  std::vector<Line> lines_;
+  JobSettings job_settings_;
+  Environment env_;
+  Font font_;  // of the font in use
+  Mode mode_ = Mode::kJobStart;
+  std::optional<Language> refused_;
+  JobStart job_start_;
   EscapeSequence escape_;
-  int line_ = 0;    // 0 at the top of the text area
-  int column_ = 0;  // 0 at the left margin; kColumns at the right margin, where text is clipped
-  bool struck_ = false;
+  Page page_;
+  double run_end_ = 0;             // where the page's last mark ends, when it is a text run
+  std::optional<Rect> underline_;  // the underline being drawn, not yet on the page
+  std::optional<RasterImage> raster_;
 };
 
 }  // namespace lpt2pdf

@@ -19,11 +19,17 @@ constexpr int kHeldUpLookMs = 100;
 
 void Runtime::between_host_calls() {
   present_during_work();
+  answer_signals();
   check_break();
 }
 
 void Runtime::host_call_interrupted() {
+  answer_signals();  // the signal that interrupted the call may be the shell's Ctrl-Z
   check_break();
+}
+
+void Runtime::answer_signals() {
+  if (platform) platform->answer_signals(*this);
 }
 
 void Runtime::before_held_up_call() {

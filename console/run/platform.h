@@ -32,6 +32,9 @@ class Platform {
   // Delivers the keys typed by now; waits until one arrives or the clock reaches deadline_us
   // (kForever: no deadline; a deadline already passed: no wait).
   virtual void wait(RunSink& sink, int64_t deadline_us) = 0;
+  // Does at once what signals asked of the host meanwhile (the shell's stop and continue, a
+  // resize), for long work and calls held up by a host, which do not wait for keys.
+  virtual void answer_signals(RunSink&) {}
   virtual void bell() = 0;
   // Seed for the random generator, from the time of day.
   virtual uint32_t time_of_day_seed() = 0;

@@ -38,6 +38,8 @@ class Runtime : public RunSink, public HostWaits, public FileTable {
   void host_call_interrupted() override;
   void before_held_up_call() override;
   void wait_for_host(int fd, short events) override;
+  // Does what signals asked of the terminal meanwhile (Ctrl-Z, a continue, a resize).
+  void answer_signals();
   // A file left open at a stop: its last bytes are written now, and a failure is kept for the
   // end of the run, which reports it.
   void left_open(ByteFile& f) override;

@@ -16,6 +16,7 @@ Settings read_settings() {
   Settings settings;
   settings.printer = variable("LPT1");
   settings.speaker_wav = variable("SPEAKER_WAV");
+  settings.screen_cast = variable("SCREEN_CAST");
   settings.colorterm = variable("COLORTERM");
   settings.term = variable("TERM");
   settings.tmux = variable("TMUX");

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <initializer_list>
 
 #include "console/base/stop_flags.h"
@@ -12,6 +13,7 @@ namespace con {
 namespace {
 
 int g_wake_pipe[2] = {-1, -1};
+std::atomic<bool> g_woken{false};
 
 void on_break(int) {
   request_break();
@@ -47,6 +49,7 @@ void install_stop_handlers() {
 }
 
 void wake_waiter() {
+  g_woken = true;
   if (g_wake_pipe[1] >= 0) {
     char byte = 1;
     [[maybe_unused]] ssize_t n = ::write(g_wake_pipe[1], &byte, 1);
@@ -58,9 +61,14 @@ int wake_fd() {
 }
 
 void drain_wakeups() {
+  g_woken = false;  // before the drain, so a signal meanwhile leaves it raised
   char drain[64];
   while (g_wake_pipe[0] >= 0 && ::read(g_wake_pipe[0], drain, sizeof drain) > 0) {
   }
+}
+
+bool wakeup_pending() {
+  return g_woken;
 }
 
 }  // namespace con

@@ -12,5 +12,7 @@ void wake_waiter();
 // Readable when a handler has woken the waiter; -1 when the pipe could not be made.
 int wake_fd();
 void drain_wakeups();
+// A handler has woken the waiter since the last drain.
+bool wakeup_pending();
 
 }  // namespace con

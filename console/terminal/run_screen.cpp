@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "console/base/clock.h"
 #include "console/run/command_line.h"
 #include "console/run/run_common.h"
 #include "console/run/settings.h"
@@ -13,6 +14,7 @@
 #include "console/sound/audio_device.h"
 #include "console/sound/recorder.h"
 #include "console/terminal/colour_depth.h"
+#include "console/terminal/screen_cast.h"
 #include "console/terminal/terminal.h"
 #include "console/terminal/terminfo.h"
 
@@ -48,7 +50,10 @@ int run_screen_program(int argc, const char* const* argv, std::string_view name,
   install_stop_handlers();
   install_terminal_handlers();
   set_crash_flush(flush_run_from_handler);
-  TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings));
+  std::unique_ptr<ScreenCast> cast;
+  if (!settings.screen_cast.empty())
+    cast = std::make_unique<ScreenCast>(settings.screen_cast, settings.term, monotonic_us());
+  TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings), cast.get());
   std::unique_ptr<Speaker> speaker = open_speaker(settings, terminal.now_us());
   ProgramStop stop;
   {
@@ -61,6 +66,10 @@ int run_screen_program(int argc, const char* const* argv, std::string_view name,
   if (speaker && !speaker->problem().empty()) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(),
                  speaker->problem().c_str());
+  }
+  if (cast && !cast->problem().empty()) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(),
+                 cast->problem().c_str());
   }
   return exit_with(stop);
 }

@@ -27,6 +27,7 @@ constexpr int kGiveUpMs = 1000;
 
 std::atomic<bool> g_resized{false};
 std::atomic<bool> g_suspend_requested{false};
+std::atomic<bool> g_continued{false};
 termios g_saved_termios;
 std::atomic<bool> g_terminal_raw{false};
 int g_terminal_fd = -1;
@@ -58,15 +59,43 @@ void on_resize(int) {
   wake_waiter();
 }
 void on_suspend(int) {
+  g_continued = false;  // a continue that comes after this is this suspend's
   g_suspend_requested = true;
   wake_waiter();
 }
+void on_continue(int) {
+  g_continued = true;
+  wake_waiter();
+}
+
+// A program whose parent stopped first (under `time` or `sh -c`) is in the background by the
+// time it puts the terminal back; with SIGTTOU blocked the terminal's calls go through instead
+// of stopping it there, as shells and full-screen editors do.
+class TerminalCallsGoThrough {
+ public:
+  TerminalCallsGoThrough() {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::pthread_sigmask(SIG_BLOCK, &ttou, &before_);
+  }
+  ~TerminalCallsGoThrough() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  TerminalCallsGoThrough(const TerminalCallsGoThrough&) = delete;
+  TerminalCallsGoThrough& operator=(const TerminalCallsGoThrough&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // The one handler that does more than raise a flag: after a crash nothing else will run, so
 // it writes out what the files hold and puts the terminal back, with write(2) alone.
 void on_crash(int sig) {
   if (g_crash_flush) g_crash_flush();
   if (g_terminal_raw) {
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
     [[maybe_unused]] ssize_t n = ::write(g_terminal_fd, kRestoreModes.data(), kRestoreModes.size());
     char move[kCursorBelowSize] = "\r\n";
     size_t length = 2;
@@ -111,12 +140,13 @@ void set_crash_flush(void (*flush)()) {
 void install_terminal_handlers() {
   handle_signal(SIGWINCH, on_resize);
   handle_signal(SIGTSTP, on_suspend);
+  handle_signal(SIGCONT, on_continue);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS})
     handle_signal(sig, on_crash);
 }
 
-TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourDepth depth)
-    : in_(input_fd), out_(output_fd), renderer_(depth) {
+TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourDepth depth, ScreenCast* cast)
+    : in_(input_fd), out_(output_fd), cast_(cast), renderer_(depth) {
   ::tcgetattr(in_, &saved_);
   g_saved_termios = saved_;
   g_terminal_fd = out_;
@@ -129,6 +159,7 @@ TerminalPlatform::~TerminalPlatform() {
 }
 
 void TerminalPlatform::enter_raw_mode() {
+  TerminalCallsGoThrough go_through;
   termios raw = saved_;
   raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON | INLCR | IGNCR);
   raw.c_oflag &= ~OPOST;
@@ -138,6 +169,7 @@ void TerminalPlatform::enter_raw_mode() {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   ::tcsetattr(in_, TCSADRAIN, &raw);  // keys typed ahead stay for the program, as on the PC
+  raw_modes_ = raw;
   raw_ = true;
   g_terminal_raw = true;
   std::string modes;
@@ -148,21 +180,30 @@ void TerminalPlatform::enter_raw_mode() {
 
 void TerminalPlatform::restore() {
   if (!raw_) return;
+  TerminalCallsGoThrough go_through;
   // Blinking text stays in its shown phase on the screen left behind.
   if (!blink_visible_ && last_screen_) {
     blink_visible_ = true;
     present(*last_screen_);
   }
   std::string bytes(kRestoreModes.data(), kRestoreModes.size());
-  if (last_screen_ && !too_small_) {
+  // A shell that already took the terminal back (the program's parent stopped first) has set
+  // its own modes and written its prompt: those stay as they are.
+  const bool shell_has_it = !in_foreground();
+  if (last_screen_ && !too_small_ && !shell_has_it) {
     char move[kCursorBelowSize];
     bytes.append(move, cursor_below(last_row_shown(*last_screen_), rows_, move));
   }
   write_out(bytes);
-  ::tcsetattr(in_, given_up_ ? TCSANOW : TCSADRAIN, &saved_);
+  if (!shell_has_it) ::tcsetattr(in_, given_up_ ? TCSANOW : TCSADRAIN, &saved_);
   raw_ = false;
   g_terminal_raw = false;
   g_shown_screen = nullptr;
+}
+
+bool TerminalPlatform::in_foreground() const {
+  const pid_t owner = ::tcgetpgrp(in_);
+  return owner < 0 || owner == ::getpgrp();
 }
 
 int64_t TerminalPlatform::now_us() {
@@ -205,6 +246,7 @@ void TerminalPlatform::present(const Screen& screen) {
 }
 
 void TerminalPlatform::write_out(const std::string& bytes) {
+  if (cast_) cast_->record(bytes, now_us());
   size_t done = 0;
   while (done < bytes.size() && !given_up_) {
     ssize_t n = ::write(out_, bytes.data() + done, bytes.size() - done);
@@ -241,12 +283,31 @@ void TerminalPlatform::write_or_give_up(std::string_view bytes) {
 void TerminalPlatform::suspend(RunSink& sink) {
   restore();
   sink.suspending(now_us());  // a stopped program is silent
-  ::signal(SIGTSTP, SIG_DFL);
-  ::raise(SIGTSTP);  // stops here until the shell continues the program
-  handle_signal(SIGTSTP, on_suspend);
+  // Continued already (its parent stopped first and the shell's "fg" came meanwhile), the
+  // program would stop for good: nobody would continue it again.
+  if (!g_continued) {
+    ::signal(SIGTSTP, SIG_DFL);
+    ::raise(SIGTSTP);  // stops here until the shell continues the program
+    handle_signal(SIGTSTP, on_suspend);
+  }
+  g_continued = false;  // that continue is this resume
   sink.resumed(now_us());
-  ::tcgetattr(in_, &saved_);
-  g_saved_termios = saved_;
+  take_back();
+}
+
+void TerminalPlatform::take_back() {
+  // Continued in the background (`bg`): the shell keeps the terminal until the program is
+  // brought to the foreground, stopping at its first read of the terminal as background jobs do.
+  if (!in_foreground()) return;
+  // The modes the shell left while the program was stopped are the ones to give back at the
+  // end; modes still the program's own mean nobody touched the terminal.
+  termios now{};
+  if (::tcgetattr(in_, &now) == 0 &&
+      (!raw_ || now.c_iflag != raw_modes_.c_iflag || now.c_oflag != raw_modes_.c_oflag ||
+       now.c_lflag != raw_modes_.c_lflag)) {
+    saved_ = now;
+    g_saved_termios = saved_;
+  }
   enter_raw_mode();
   read_size();
   if (last_screen_) present(*last_screen_);
@@ -259,6 +320,11 @@ void TerminalPlatform::handle_wakeups(RunSink& sink) {
     if (last_screen_) present(*last_screen_);
   }
   if (g_suspend_requested.exchange(false)) suspend(sink);
+  if (g_continued.exchange(false)) take_back();
+}
+
+void TerminalPlatform::answer_signals(RunSink& sink) {
+  if (wakeup_pending()) handle_wakeups(sink);
 }
 
 void TerminalPlatform::wait(RunSink& sink, int64_t deadline_us) {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <algorithm>
+#include <random>
+
 #include "console/screen/screen.h"
 #include "console/terminal/terminal_modes.h"
 #include "console/text/cp852.h"
@@ -140,6 +143,73 @@ TEST(Renderer, SendsOnlyWhatChanged) {
   EXPECT_EQ(term.text(40, 12), "Z");
   EXPECT_EQ(term.cursor().row, 11);
   EXPECT_EQ(term.cursor().col, 40) << "the cursor stands at the model's cursor";
+}
+
+// The palette entry a standard-colour terminal shows for a PC colour.
+int standard_entry(int colour) {
+  constexpr int kTerminalIndex[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  return kTerminalIndex[colour];
+}
+
+// Every cell the terminal shows is the model's: its glyph, its background, and its foreground
+// unless it is blank; the cursor stands at the model's.
+void expect_terminal_shows(const Emulator& term, const Screen& screen, int frame) {
+  const int width = kWideColumns / screen.columns();
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= screen.columns(); ++column) {
+      const Cell& cell = screen.at(column, row);
+      const int terminal_column = (column - 1) * width + 1;
+      std::string glyph;
+      append_utf8(glyph, glyph_of(cell.code));
+      const VTermScreenCell shown = term.cell(terminal_column, row);
+      ASSERT_EQ(term.text(terminal_column, row), glyph)
+          << "frame " << frame << ", column " << column << ", row " << row;
+      ASSERT_EQ(shown.bg.indexed.idx, standard_entry((cell.attr >> 4) & 7))
+          << "frame " << frame << ", column " << column << ", row " << row;
+      if (cell.code != ' ' && cell.code != 0) {
+        ASSERT_EQ(shown.fg.indexed.idx, standard_entry(cell.attr & 0x0F))
+            << "frame " << frame << ", column " << column << ", row " << row;
+      }
+    }
+  }
+  ASSERT_EQ(term.cursor().row, screen.cursor_row() - 1) << "frame " << frame;
+  ASSERT_EQ(term.cursor().col, (screen.cursor_column() - 1) * width) << "frame " << frame;
+}
+
+// Frame after frame of small edits, near one another as a program's are, so that the renderer
+// moves the cursor by every kind of step; after each the terminal must show the model exactly.
+TEST(Renderer, RandomEditsFrameByFrameShowTheModelInEveryCell) {
+  std::mt19937 random(20270102);
+  auto below = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  Screen screen;
+  Renderer renderer(ColourDepth::standard16);
+  Emulator term;
+  for (const TerminalMode& mode : kRunModes) term.feed(mode.set);
+  for (int frame = 0; frame < 400; ++frame) {
+    if (below(60) == 0) screen.set_mode(below(2) == 0 ? kMode40Columns : kMode80Columns);
+    if (below(40) == 0) screen.clear();
+    int column = 1 + below(screen.columns());
+    int row = 1 + below(kRows);
+    for (int edit = below(12); edit > 0; --edit) {
+      // Mostly a step along the row or the column, now and then a jump.
+      switch (below(4)) {
+        case 0: column = 1 + below(screen.columns()); break;
+        case 1: row = 1 + below(kRows); break;
+        case 2: column = std::clamp(column + below(7) - 3, 1, screen.columns()); break;
+        default: row = std::clamp(row + below(5) - 2, 1, kRows); break;
+      }
+      screen.go_to(column, row);
+      screen.set_color(below(16));
+      screen.set_background(below(8));
+      const int code = below(3) == 0 ? ' ' : 32 + below(224);
+      for (int count = 1 + below(3); count > 0; --count) screen.put(static_cast<uint8_t>(code));
+    }
+    screen.go_to(1 + below(screen.columns()), 1 + below(kRows));
+    std::string bytes;
+    renderer.render(screen, true, bytes);
+    term.feed(bytes);
+    expect_terminal_shows(term, screen, frame);
+  }
 }
 
 TEST(Renderer, BlinkingCellsHideOnTheOffPhase) {

@@ -12,6 +12,7 @@
 #include "console/base/io_error.h"
 #include "console/console.h"
 #include "support/fresh_directory.h"
+#include "support/job_shell.h"
 #include "support/pty_session.h"
 #include "support/shell_command.h"
 #include "support/virtual_run.h"
@@ -191,16 +192,13 @@ TEST(Terminal, TooSmallShowsANoticeAndAResizeRedrawsAll) {
 // shell; "fg" brings it back in raw mode, its screen drawn again and its keys coming in.
 TEST(Terminal, CtrlZSuspendsAndTheProgramComesBack) {
   testing::FreshDirectory fresh;
-  const std::string start_shell = fresh.path() + "/shell";
-  testing::write_file(start_shell, "#!/bin/sh\nPS1='$ ' exec /bin/bash --norc --noprofile -i\n");
-  chmod(start_shell.c_str(), 0755);
-  PtySession shell(start_shell);
+  PtySession shell(testing::job_control_shell(fresh.path()));
   ASSERT_TRUE(shell.wait_for_text("$")) << shell.screen_text();
   const termios cooked = shell.modes();
   shell.send(kDemo + "\r");
   ASSERT_TRUE(shell.wait_for_text("DEMO"));
   shell.send("\x1a");
-  ASSERT_TRUE(shell.wait_for_text("Stopped")) << shell.screen_text();
+  ASSERT_TRUE(testing::wait_for_stopped_job(shell)) << shell.screen_text();
   shell.send("clear\r");
   ASSERT_TRUE(shell.wait_until([&] { return shell.row_text(1).rfind("DEMO", 0) != 0; }));
   shell.send("fg\r");
@@ -213,6 +211,59 @@ TEST(Terminal, CtrlZSuspendsAndTheProgramComesBack) {
       << shell.screen_text();
   shell.send("q");
   ASSERT_TRUE(shell.wait_until([&] { return testing::same_modes(shell.modes(), cooked); }));
+  shell.send("exit\r");
+  EXPECT_EQ(shell.wait_exit(), 0);
+}
+
+// The demo drawn again in raw mode, the shell's own lines gone from the picture.
+bool back_in_raw_mode(PtySession& shell) {
+  return shell.wait_until(
+      [&] { return shell.row_text(1).rfind("DEMO ÁÉŐŰ", 0) == 0 && testing::job_is_back(shell); });
+}
+
+// Under a parent that is not the shell, the parent stops first and the shell takes the terminal
+// back while the program is still putting it as it was: that must not stop the program, which
+// then stops once, and comes back on "fg" every time.
+TEST(Terminal, CtrlZAndFgUnderAnotherCommandNeverFreeze) {
+  testing::FreshDirectory fresh;
+  PtySession shell(testing::job_control_shell(fresh.path()));
+  ASSERT_TRUE(shell.wait_for_text("$")) << shell.screen_text();
+  shell.send("bash -c '" + kDemo + "; echo done'\r");
+  ASSERT_TRUE(shell.wait_for_text("DEMO"));
+  for (int round = 1; round <= 20; ++round) {
+    shell.send("\x1a");
+    ASSERT_TRUE(testing::wait_for_stopped_job(shell)) << "round " << round << ":\n"
+                                                      << shell.screen_text();
+    shell.send("fg\r");
+    ASSERT_TRUE(back_in_raw_mode(shell)) << "round " << round << ":\n" << shell.screen_text();
+  }
+  shell.send("x");
+  EXPECT_TRUE(shell.wait_until([&] { return shell.row_text(5).rfind("KEY 120", 0) == 0; }));
+  shell.send("q");
+  EXPECT_TRUE(shell.wait_for_text("done"));
+  shell.send("exit\r");
+  EXPECT_EQ(shell.wait_exit(), 0);
+}
+
+// Stopped by SIGSTOP, the shell takes the terminal back and writes its line; on "fg" the
+// program takes raw mode back and paints its whole screen again.
+TEST(Terminal, StoppedFromOutsideAndContinuedTakesItsTerminalBack) {
+  testing::FreshDirectory fresh;
+  PtySession shell(testing::job_control_shell(fresh.path()));
+  ASSERT_TRUE(shell.wait_for_text("$")) << shell.screen_text();
+  shell.send(kDemo + "\r");
+  ASSERT_TRUE(shell.wait_for_text("DEMO"));
+  const pid_t demo = testing::child_running(shell, "console_demo");
+  ASSERT_GT(demo, 0);
+  ::kill(demo, SIGSTOP);
+  ASSERT_TRUE(testing::wait_for_stopped_job(shell)) << shell.screen_text();
+  shell.send("fg\r");
+  EXPECT_TRUE(back_in_raw_mode(shell)) << shell.screen_text();
+  shell.send("x");
+  EXPECT_TRUE(shell.wait_until([&] { return shell.row_text(5).rfind("KEY 120", 0) == 0; }))
+      << "a key acts without Enter: " << shell.screen_text();
+  shell.send("q");
+  ASSERT_TRUE(testing::wait_for_prompt(shell)) << shell.screen_text();
   shell.send("exit\r");
   EXPECT_EQ(shell.wait_exit(), 0);
 }

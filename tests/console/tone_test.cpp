@@ -280,6 +280,18 @@ TEST(Recording, ARecordingCutShortKeepsAMatchingHeaderAndSaysSo) {
   ASSERT_EQ(wav.rate, 44100);
   EXPECT_EQ(wav.frames, static_cast<long>((kLimit - 44) / 2));
   EXPECT_EQ(static_cast<long>(wav.pcm.size()), wav.frames);
+  // A reader rounds a chunk down to whole samples; the header itself must hold no half sample.
+  const std::string bytes = testing::read_file(path);
+  ASSERT_GE(bytes.size(), 44u);
+  auto field = [&bytes](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+      value |= uint32_t{static_cast<uint8_t>(bytes[at + i])} << (8 * i);
+    return value;
+  };
+  const uint32_t whole_samples = (kLimit - 44) / 2 * 2;
+  EXPECT_EQ(field(40), whole_samples) << "the data chunk's size";
+  EXPECT_EQ(field(4), 36 + whole_samples) << "the RIFF chunk's size";
 }
 
 }  // namespace

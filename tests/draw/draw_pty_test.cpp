@@ -1,14 +1,17 @@
 // The built program on a pseudo-terminal: title, painting, saving under a typed name, and ESC.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "draw_fixture.h"
 #include "support/dialogue.h"
 #include "support/fresh_directory.h"
+#include "support/job_shell.h"
 #include "support/pty_session.h"
 #include "support/virtual_run.h"
 
@@ -66,6 +69,35 @@ TEST(DrawTerminal, EscapeAndAKeyInOneWriteAreBothTakenAtTheNamePrompt) {
   draw.send("\x1b");
   EXPECT_EQ(draw.wait_exit(), 0);
   EXPECT_FALSE(std::filesystem::exists(fresh.path() + "/abcyz"));
+}
+
+// Ctrl-Z stops the program while the open of a named pipe nobody reads waits, "fg" brings it
+// back to the same open, and the picture goes through once a reader comes.
+TEST(DrawTerminal, CtrlZStopsAnOpenOfANamedPipeNobodyReads) {
+  con::testing::FreshDirectory fresh;
+  const std::string pipe = fresh.path() + "/pipe";
+  ::mkfifo(pipe.c_str(), 0600);
+  PtySession shell(con::testing::job_control_shell(fresh.path()), {}, fresh.path());
+  ASSERT_TRUE(shell.wait_for_text("$"));
+  shell.send(TEXTSUITE_BIN_DIR "/draw\r");
+  ASSERT_TRUE(
+      converse(shell, {{"RAJZOLÓ PROGRAM", "x\r"}, {"6: FILM", "1"}, {kWritePrompt, "pipe\r"}}));
+  ASSERT_TRUE(shell.wait_for_text("pipe"));
+  shell.send("\x1a");
+  ASSERT_TRUE(con::testing::wait_for_stopped_job(shell)) << shell.screen_text();
+  shell.send("fg\r");
+  ASSERT_TRUE(con::testing::wait_for_job_back(shell)) << shell.screen_text();
+  const int reader = ::open(pipe.c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  std::string picture;
+  char bytes[4096];
+  for (ssize_t n; (n = ::read(reader, bytes, sizeof bytes)) > 0;) picture.append(bytes, n);
+  ::close(reader);
+  EXPECT_EQ(picture.size(), static_cast<size_t>(kCanvasCells));
+  shell.send("\x1b");
+  EXPECT_TRUE(con::testing::wait_for_prompt(shell)) << shell.screen_text();
+  shell.send("exit 0\r");
+  EXPECT_EQ(shell.wait_exit(), 0);
 }
 
 // Keys sent while the program is stopped all wait for it at once when it goes on.

@@ -174,13 +174,9 @@ TEST_F(Lpt2pdfPages, EscapeSequencesAndControlCodesPrintNothing) {
     const char* what;
     std::string bytes;
   } cases[] = {
-      {"reset",
-       "\x1b"
-       "E"},
       {"font selection with values", "\x1b(s0p10h12v3T"},
       {"symbol set, no group character", "\x1b(8U"},
       {"raster data skipped by its length", "\x1b*b3WXYZ"},
-      {"job language exit", "\x1b%-12345X"},
       {"codes 127 to 159", "\x7f\x80\x8f\x9f"},
       {"control bytes the printer ignores", "\x01\x07\x0e\x0f"},
   };

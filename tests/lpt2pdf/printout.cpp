@@ -31,6 +31,19 @@ Printout print(std::string_view bytes, const std::string& arguments,
   return printout;
 }
 
+// A word as the HTML of pdftotext writes it, with its entities.
+std::string unescaped(std::string text) {
+  const std::pair<std::string, std::string> kEntities[] = {
+      {"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
+  for (const auto& [entity, character] : kEntities) {
+    for (size_t at = text.find(entity); at != std::string::npos;
+         at = text.find(entity, at + character.size())) {
+      text.replace(at, entity.size(), character);
+    }
+  }
+  return text;
+}
+
 // The bounding boxes pdftotext gives, one element a line.
 Printout read_pdf(const std::string& path) {
   Printout printout;
@@ -55,7 +68,7 @@ Printout read_pdf(const std::string& path) {
       printout.page_height = std::stod(match[2]);
     } else if (std::regex_search(line, match, word)) {
       printout.words.push_back({printout.pages, std::stod(match[1]), std::stod(match[2]),
-                                std::stod(match[3]), std::stod(match[4]), match[5]});
+                                std::stod(match[3]), std::stod(match[4]), unescaped(match[5])});
     }
   }
   return printout;

@@ -1,6 +1,7 @@
 #include "virtual_run.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -81,10 +82,12 @@ void VirtualPlatform::wait(RunSink& sink, int64_t deadline_us) {
     now_us_ = std::max(now_us_, next_key_us());
     return deliver(sink);
   }
+  if (deadline_us > kLongestRunUs) throw Runaway{"the program ran past an hour of virtual time"};
   now_us_ = deadline_us;
 }
 
 void ToneLog::set_tone(int hz, int64_t at_us) {
+  if (tones.size() == kMostTones) throw Runaway{"the program changed its tone a million times"};
   tones.push_back({at_us / kMicrosecondsPerMs, hz});
   if (recording) recording->set_tone(hz, at_us);
 }
@@ -176,6 +179,8 @@ RunResult VirtualRun::run(const std::function<void()>& program) {
       runtime_->flush_streams();
     } catch (const ProgramStop&) {
     }
+  } catch (const Runaway& runaway) {
+    ADD_FAILURE() << runaway.what;
   }
   runtime_->output.flush();
   runtime_->printer.out.flush();

@@ -12,9 +12,9 @@
 
 #include "console/base/clock.h"
 #include "console/run/platform.h"
-#include "console/sound/recorder.h"
-#include "console/screen/screen.h"
 #include "console/run/settings.h"
+#include "console/screen/screen.h"
+#include "console/sound/recorder.h"
 
 namespace con {
 class Runtime;
@@ -38,9 +38,17 @@ struct Frame {
   Screen screen;
 };
 
+// A program that runs on and on in virtual time, where nothing holds it back, ends its run as a
+// failed test instead of taking all memory or reading past its data.
+struct Runaway {
+  const char* what;
+};
+
 class VirtualPlatform : public Platform {
  public:
   struct ScriptEnd {};
+  // Longer than any program's run in the tests, a whole game included.
+  static constexpr int64_t kLongestRunUs = int64_t{3600} * kMicrosecondsPerSecond;
 
   int64_t now_us() override { return now_us_; }
   int64_t now_ms() const { return now_us_ / kMicrosecondsPerMs; }
@@ -72,6 +80,8 @@ class VirtualPlatform : public Platform {
 // one.
 class ToneLog : public Speaker {
  public:
+  static constexpr size_t kMostTones = 1'000'000;
+
   void set_tone(int hz, int64_t at_us) override;
   void close(int64_t end_us) override;
 

@@ -4,7 +4,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "support/dialogue.h"
+#include "support/job_shell.h"
 #include "support/pty_session.h"
 #include "viewer_fixture.h"
 
@@ -44,16 +49,48 @@ void to_name_prompt(PtySession& session, const char* item) {
 
 // A listing that would never end stops on Ctrl-C, which shows where the next write goes.
 TEST_F(ViewerTest, CtrlCStopsTheListingOfAnEndlessFile) {
-  PtySession session(TEXTSUITE_BIN_DIR "/viewer", {"LPT1=/dev/null"}, dir_);
+  const std::string listing = dir_ + "/listing.txt";
+  PtySession session(TEXTSUITE_BIN_DIR "/viewer", {"LPT1=" + listing}, dir_);
   to_name_prompt(session, "2");
   session.send("/dev/zero\r");
+  // The Ctrl-C must come while the listing runs, not while the name is still being typed.
   ASSERT_TRUE(session.wait_until([&] {
-    return session.row_text(1).find("Adja") == std::string::npos;
-  })) << "the listing's blank screen is shown";
+    std::error_code no_file;
+    return session.screen_text().find("Adja") == std::string::npos &&
+           std::filesystem::file_size(listing, no_file) > 0 && !no_file;
+  })) << "the listing's blank screen is shown and its lines reach the printer";
   session.send("\x03");
   EXPECT_EQ(session.wait_exit(), 255);
   EXPECT_NE(session.screen_text().find("^C"), std::string::npos);
   EXPECT_TRUE(session.modes_restored());
+}
+
+off_t size_of(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// Ctrl-Z stops the program in the middle of long work too: the printer file stops growing
+// until "fg", and the work goes on after it.
+TEST_F(ViewerTest, CtrlZStopsAListingToADiskPrinterFile) {
+  PtySession shell(con::testing::job_control_shell(dir_), {}, dir_);
+  ASSERT_TRUE(shell.wait_for_text("$"));
+  shell.send("LPT1=printed " TEXTSUITE_BIN_DIR "/viewer\r");
+  to_name_prompt(shell, "2");
+  shell.send("/dev/zero\r");
+  const std::string printed = dir_ + "/printed";
+  ASSERT_TRUE(shell.wait_until([&] { return size_of(printed) > 0; }));
+  shell.send("\x1a");
+  ASSERT_TRUE(con::testing::wait_for_stopped_job(shell)) << shell.screen_text();
+  const off_t stopped_at = size_of(printed);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(size_of(printed), stopped_at) << "the file grew while the program was stopped";
+  shell.send("fg\r");
+  EXPECT_TRUE(shell.wait_until([&] { return size_of(printed) > stopped_at; }));
+  shell.send("\x03");
+  ASSERT_TRUE(shell.wait_for_text("^C"));
+  shell.send("exit 0\r");
+  EXPECT_EQ(shell.wait_exit(), 0);
 }
 
 // A named pipe opens when its other end does: a resize while the open waits is no error.

@@ -1,0 +1,249 @@
+// PCL 5 jobs through the built lpt2pdf, read back from the PDF as a user's tools read it.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/text/cp852.h"
+#include "printout.h"
+#include "support/fresh_directory.h"
+#include "support/shell_command.h"
+#include "support/virtual_run.h"
+
+namespace lpt2pdf::testing {
+namespace {
+
+using con::testing::CommandResult;
+using con::testing::read_file;
+using con::testing::run_command;
+using con::testing::write_file;
+using Strings = std::vector<std::string>;
+using PclJobs = con::testing::InFreshDirectory;
+
+const std::string kUniversalExit = "\x1b%-12345X";
+const std::string kReset =
+    "\x1b"
+    "E";
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// A page rendered in gray, one byte a dot, 0 black.
+struct Gray {
+  int width = 0, height = 0;
+  std::string dots;
+  int at(double x_points, double y_points, int dpi) const {
+    const int x = static_cast<int>(x_points * dpi / 72), y = static_cast<int>(y_points * dpi / 72);
+    return static_cast<uint8_t>(dots[static_cast<size_t>(y) * width + x]);
+  }
+};
+
+Gray rendered_gray(const std::string& pdf, int dpi) {
+  const CommandResult render =
+      run_command("pdftoppm -gray -singlefile -r " + std::to_string(dpi) + " " + pdf + " page");
+  EXPECT_EQ(render.exit_code, 0) << render.err;
+  const std::string pgm = read_file("page.pgm");
+  Gray gray;
+  size_t at = 0;
+  auto number = [&] {
+    while (at < pgm.size() && std::isspace(static_cast<unsigned char>(pgm[at]))) ++at;
+    size_t end = at;
+    while (end < pgm.size() && std::isdigit(static_cast<unsigned char>(pgm[end]))) ++end;
+    const int value = std::stoi(pgm.substr(at, end - at));
+    at = end;
+    return value;
+  };
+  if (!pgm.starts_with("P5")) return gray;
+  at = 2;
+  gray.width = number();
+  gray.height = number();
+  number();  // the largest value
+  gray.dots = pgm.substr(at + 1);
+  return gray;
+}
+
+TEST_F(PclJobs, ACompressedReportOf132ColumnsOnLandscapeLetter) {
+  // Forty-five lines of 132 columns: eleven words of twelve characters each.
+  std::string report =
+      "\x1b"
+      "E\x1b&l1O\x1b(s16.67H";
+  for (int line = 1; line <= 45; ++line) {
+    for (int word = 1; word <= 11; ++word) {
+      char text[16];
+      std::snprintf(text, sizeof text, "L%02dW%02d______", line, word);
+      report += std::string(text, 11) + (word < 11 ? " " : "|");
+    }
+    report += "\r\n";
+  }
+  report +=
+      "\x1b"
+      "E";
+  Printout pdf = print(report);
+  ASSERT_EQ(pdf.exit_code, 0) << pdf.errors;
+  EXPECT_EQ(pdf.pages, 1);
+  EXPECT_NEAR(pdf.page_width, 792, 0.01);
+  EXPECT_NEAR(pdf.page_height, 612, 0.01);
+  ASSERT_EQ(pdf.words.size(), 45u * 11);
+  const double pitch = 72 / 16.67;
+  for (const Word& word : pdf.words) {
+    const int column = std::stoi(word.text.substr(4, 2));
+    EXPECT_NEAR(word.x_min, 14.4 + (column - 1) * 12 * pitch, 0.2) << word.text;
+    EXPECT_LT(word.x_max, 792 - 14.4) << word.text;
+  }
+  const Word& last = pdf.words.back();
+  EXPECT_EQ(last.text, "L45W11_____|");
+  EXPECT_NEAR(last.x_max, 14.4 + 132 * pitch, 0.5);
+}
+
+TEST_F(PclJobs, AFormPlacedByCursorMoves) {
+  Printout pdf = print(
+      "\x1b&a5R\x1b&a10CName:\x1b&a30CSmith\x1b&a7R\x1b&a10CCity:\x1b&a30CBudapest"
+      "\x1b*p1500x1200YTotal");
+  ASSERT_EQ(pdf.exit_code, 0) << pdf.errors;
+  ASSERT_EQ(pdf.texts(), (Strings{"Name:", "Smith", "City:", "Budapest", "Total"}));
+  EXPECT_NEAR(pdf.words[1].x_min, 18 + 30 * 7.2, 0.1);
+  EXPECT_NEAR(pdf.words[3].x_min, 18 + 30 * 7.2, 0.1);
+  EXPECT_NEAR(pdf.words[3].y_min - pdf.words[1].y_min, 2 * 12, 0.1);
+  EXPECT_NEAR(pdf.words[4].x_min, 18 + 360, 0.1);
+  EXPECT_LT(pdf.words[4].y_min, 36 + 288);
+  EXPECT_GT(pdf.words[4].y_max, 36 + 288);
+}
+
+TEST_F(PclJobs, BoldAndUnderlinedWords) {
+  const std::string bytes = "plain \x1b(s3Bbold\x1b(s0B \x1b&d0Dunder\x1b&d@ \x1b(s1p12v4148Tsans";
+  Printout pdf = print(bytes);
+  ASSERT_EQ(pdf.exit_code, 0) << pdf.errors;
+  EXPECT_EQ(pdf.texts(), (Strings{"plain", "bold", "under", "sans"}));
+  const CommandResult fonts = run_command("pdffonts out.pdf");
+  EXPECT_NE(fonts.out.find("LiberationMono-Bold"), std::string::npos) << fonts.out;
+  EXPECT_NE(fonts.out.find("LiberationSans"), std::string::npos) << fonts.out;
+  // Below "under", a dark line just under the baseline; none under "plain".
+  const Gray page = rendered_gray("out.pdf", 300);
+  const double baseline = 45, rule = baseline + 1.2 + 0.36;
+  const double under = 18 + 11 * 7.2, plain = 18;
+  EXPECT_LT(page.at(under + 10, rule, 300), 100);
+  EXPECT_GT(page.at(plain + 10, rule, 300), 200);
+}
+
+// The copies asked for hold until the next reset.
+TEST_F(PclJobs, ResetsAndAPageEjectEndPagesInTheirCopies) {
+  Printout pdf = print(kReset + "one" + kReset + "\x1b&l2Xtwo\x1b&l0Hthree" + kReset + "four");
+  ASSERT_EQ(pdf.exit_code, 0) << pdf.errors;
+  EXPECT_EQ(pdf.pages, 6);
+  EXPECT_EQ(pdf.texts(), (Strings{"one", "two", "two", "three", "three", "four"}));
+  EXPECT_EQ(pdf.words[5].page, 6);
+}
+
+TEST_F(PclJobs, JobLanguageAroundAJobIsObeyedAndNotPrinted) {
+  Printout pdf = print(kUniversalExit + "@PJL JOB NAME=\"x\"\r\n@PJL SET PAPER=A4\r\n" +
+                       "@PJL ENTER LANGUAGE=PCL\r\n\x1b"
+                       "Ehello\x1b"
+                       "E" +
+                       kUniversalExit + "@PJL EOJ\r\n" + kUniversalExit);
+  ASSERT_EQ(pdf.exit_code, 0) << pdf.errors;
+  EXPECT_EQ(pdf.pages, 1);
+  EXPECT_EQ(pdf.texts(), Strings{"hello"});
+  EXPECT_NEAR(pdf.page_width, 595.28, 0.1);
+}
+
+TEST_F(PclJobs, PclXlAndPostScriptAreRefusedAndTheFileKept) {
+  write_file("shapes.ps", "%!PS\n72 72 100 100 rectfill showpage\n");
+  const CommandResult gs = run_command(
+      "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pxlmono -sOutputFile=job.pxl shapes.ps");
+  ASSERT_EQ(gs.exit_code, 0) << gs.err;
+  write_file("job.pcl",
+             "one\x1b"
+             "E" +
+                 kUniversalExit + read_file("job.pxl"));
+  for (const char* job : {"job.pxl", "shapes.ps", "job.pcl"}) {
+    SCOPED_TRACE(job);
+    write_file("out.pdf", "kept");
+    const CommandResult refused = run_command(std::string(kProgram) + " -o out.pdf " + job);
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_NE(refused.err.find(std::string(job).ends_with(".ps") ? "PostScript" : "PCL XL"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(read_file("out.pdf"), "kept");
+    const CommandResult listing = run_command("ls -A");
+    EXPECT_EQ(listing.out, "job.pcl\njob.pxl\nout.pdf\nshapes.ps\n");
+  }
+}
+
+// Every code each symbol set prints, a blank between them, read back as iconv reads them.
+TEST_F(PclJobs, EachSymbolSetsTableReadsBackAsItsCodePage) {
+  struct Case {
+    const char* select;
+    const char* code_page;
+    int first_upper;  // 128 for the sets that print there, else 160
+  } cases[] = {
+      {"\x1b(8U", "ROMAN8", 160},     {"\x1b(10U", "CP437", 128},  {"\x1b(11U", "CP865", 128},
+      {"\x1b(12U", "CP850", 128},     {"\x1b(17U", "CP852", 128},  {"\x1b(0N", "ISO-8859-1", 160},
+      {"\x1b(2N", "ISO-8859-2", 160}, {"\x1b(19U", "CP1252", 128}, {"\x1b(9E", "CP1250", 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code_page);
+    iconv_t converter = iconv_open("UTF-32LE", c.code_page);
+    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    std::string bytes = std::string("\x1b&l1O\x1b&k2S") + c.select;
+    Strings expected;
+    for (int code = 33; code <= 255; ++code) {
+      if (code >= 127 && code < c.first_upper) continue;
+      char in = static_cast<char>(code);
+      char32_t out = 0;
+      char* in_at = &in;
+      char* out_at = reinterpret_cast<char*>(&out);
+      size_t in_left = 1, out_left = sizeof out;
+      iconv(converter, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(converter, &in_at, &in_left, &out_at, &out_left) == static_cast<size_t>(-1)) {
+        continue;
+      }
+      // Blanks and a soft hyphen print as nothing pdftotext keeps.
+      if (out == U'\u00A0' || out == U'\u00AD') continue;
+      bytes += in;
+      bytes += expected.size() % 32 == 31 ? "\r\n" : " ";
+      std::string text;
+      con::append_utf8(text, out);
+      expected.push_back(text);
+    }
+    iconv_close(converter);
+    Printout pdf = print(bytes);
+    ASSERT_EQ(pdf.exit_code, 0) << pdf.errors;
+    const Strings printed = pdf.texts();
+    ASSERT_EQ(printed.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(printed[i], expected[i]) << i;
+  }
+}
+
+TEST_F(PclJobs, RasterRowsAndRectanglesAreDrawnInPlace) {
+  // 150 dpi rows, 16 dots: 8 black then 8 white, in delta rows, as a 1 inch tall stripe.
+  std::string bytes = "\x1b*p300x300Y\x1b*t150R\x1b*r16S\x1b*r1A\x1b*b3M";
+  bytes += std::string("\x1b*b2W\x00\xff", 7);
+  bytes += repeated("\x1b*b0W", 149) + "\x1b*rB";
+  // A black box and a gray one an inch right of it.
+  bytes += "\x1b*p600x300Y\x1b*c150a150b0P\x1b*p900X\x1b*c50g2P";
+  write_file("in.bin", bytes);
+  const CommandResult run = run_command(std::string(kProgram) + " -p letter -o out.pdf in.bin");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const CommandResult check = run_command("qpdf --check out.pdf");
+  EXPECT_EQ(check.exit_code, 0) << check.out;
+  const CommandResult images = run_command("pdfimages -list out.pdf");
+  EXPECT_NE(images.out.find("16   150"), std::string::npos) << images.out;
+  const Gray page = rendered_gray("out.pdf", 150);
+  const double left = 18 + 72, top = 36 + 72;
+  EXPECT_LT(page.at(left + 2, top + 36, 150), 50);       // in the stripe
+  EXPECT_GT(page.at(left + 5.76, top + 36, 150), 200);   // its white half
+  EXPECT_GT(page.at(left + 2, top + 74, 150), 200);      // below it
+  EXPECT_LT(page.at(18 + 144 + 18, top + 18, 150), 50);  // the black box
+  const int gray = page.at(18 + 216 + 18, top + 18, 150);
+  EXPECT_GT(gray, 100);  // 45 % black
+  EXPECT_LT(gray, 180);
+}
+
+}  // namespace
+}  // namespace lpt2pdf::testing

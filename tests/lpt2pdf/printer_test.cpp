@@ -1,0 +1,453 @@
+// The printer's pages for PCL 5 jobs: where text, rules and images land, in which fonts.
+#include "lpt2pdf/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "printed_pages.h"
+
+namespace lpt2pdf::testing {
+namespace {
+
+using Strings = std::vector<std::string>;
+using namespace std::string_literals;
+
+constexpr double kPitch = 7.2;
+constexpr double kLine = 12;
+
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+TEST(PrinterPages, PlainTextAtThePowerOnState) {
+  Printed printed = print_bytes("ab\r\ncd\n  ef");
+  ASSERT_EQ(printed.pages.size(), 1u);
+  EXPECT_EQ(printed.page(0).width, kLetterWidth);
+  EXPECT_EQ(printed.page(0).height, kLetterHeight);
+  EXPECT_EQ(printed.page(0).copies, 1);
+  std::vector<TextRun> runs = printed.runs();
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(printed.texts(), (Strings{"ab", "cd", "ef"}));
+  EXPECT_EQ(runs[0].x, kLetterOffset);
+  EXPECT_EQ(runs[0].baseline, kFirstBaseline);
+  EXPECT_EQ(runs[0].font, (Font{Typeface::kMonospace, false, false, 12, kPitch}));
+  EXPECT_EQ(runs[1].baseline, kFirstBaseline + kLine);
+  EXPECT_NEAR(runs[2].x, kLetterOffset + 4 * kPitch, 1e-9);  // LF keeps the column
+  EXPECT_EQ(runs[2].baseline, kFirstBaseline + 2 * kLine);
+}
+
+TEST(PrinterPages, EachEjectEndsAPage) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Strings pages;  // the text of each page, its runs joined by '|'
+  } cases[] = {
+      {"two resets",
+       "\x1b"
+       "Eone\x1b"
+       "Etwo\x1b"
+       "E",
+       {"one", "two"}},
+      {"a reset on a blank page prints nothing",
+       "\x1b"
+       "E\x1b"
+       "E",
+       {}},
+      {"page eject", "one\x1b&l0Htwo", {"one", "two"}},
+      {"any paper source ejects a marked page only", "\x1b&l1Hone\x1b&l4H", {"one"}},
+      {"form feed, even on a blank page", "one\f\ftwo", {"one", "", "two"}},
+      {"past the text length", repeated("x\r\n", 61), {repeated("x|", 59) + "x", "x"}},
+      {"a reset inside a command cuts it short",
+       "one\x1b&l\x1b"
+       "Etwo",
+       {"one", "two"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Printed printed = print_bytes(c.bytes);
+    Strings pages;
+    for (size_t i = 0; i < printed.pages.size(); ++i) {
+      std::string joined;
+      for (const std::string& text : printed.texts(i)) joined += (joined.empty() ? "" : "|") + text;
+      pages.push_back(joined);
+    }
+    EXPECT_EQ(pages, c.pages);
+  }
+}
+
+TEST(PrinterPages, PaperSizeOrientationAndCopies) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    double width, height, first_x;
+    int lines;  // on the page before the next comes out
+    int copies;
+  } cases[] = {
+      {"letter", "", 612, 792, 18, 60, 1},
+      {"A4", "\x1b&l26A", 595.28, 841.89, 17.04, 64, 1},
+      {"legal", "\x1b&l3A", 612, 1008, 18, 78, 1},
+      {"executive", "\x1b&l1A", 522, 756, 18, 57, 1},
+      {"COM-10 envelope", "\x1b&l81A", 297, 684, 18, 51, 1},
+      {"landscape letter", "\x1b&l1O", 792, 612, 14.4, 45, 1},
+      {"reverse landscape", "\x1b&l3O", 792, 612, 14.4, 45, 1},
+      {"landscape A4", "\x1b&l26a1O", 841.89, 595.28, 14.16, 43, 1},
+      {"page length of 84 lines at 6 an inch: legal", "\x1b&l84P", 612, 1008, 18, 78, 1},
+      {"a length no paper has changes nothing", "\x1b&l70P", 612, 792, 18, 60, 1},
+      {"three copies", "\x1b&l3X", 612, 792, 18, 60, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Printed printed = print_bytes(c.bytes + repeated("x\r\n", c.lines + 1));
+    ASSERT_EQ(printed.pages.size(), 2u);
+    EXPECT_NEAR(printed.page(0).width, c.width, 0.01);
+    EXPECT_NEAR(printed.page(0).height, c.height, 0.01);
+    EXPECT_EQ(printed.page(0).copies, c.copies);
+    ASSERT_EQ(printed.runs(0).size(), static_cast<size_t>(c.lines));
+    EXPECT_NEAR(printed.runs(0)[0].x, c.first_x, 0.01);
+    EXPECT_EQ(printed.runs(1).size(), 1u);
+  }
+  // A new paper or orientation ejects the page in progress.
+  EXPECT_EQ(print_bytes("one\x1b&l1Otwo").pages.size(), 2u);
+}
+
+TEST(PrinterPages, CompressedReportOf132ColumnsOnLandscape) {
+  const std::string row = repeated("0123456789", 13) + "AB";
+  for (std::string select : {"\x1b(s16.67H", "\x1b&k2S"}) {
+    Printed printed = print_bytes("\x1b&l1O" + select + row + "\r\n" + row);
+    ASSERT_EQ(printed.pages.size(), 1u);
+    std::vector<TextRun> runs = printed.runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(utf8(runs[0].text), row);
+    EXPECT_NEAR(runs[0].font.pitch, 72 / 16.67, 1e-9);
+    EXPECT_NEAR(runs[0].font.size, 120 / 16.67, 1e-9);
+    const double right = runs[0].x + 132 * runs[0].font.pitch;
+    EXPECT_LT(right, printed.page(0).width - 14.4);
+  }
+}
+
+TEST(PrinterPages, CursorPositioning) {
+  const double x0 = kLetterOffset;
+  const double top = 36;
+  struct Case {
+    const char* what;
+    std::string bytes;  // then "x" is printed
+    double x, y;
+  } cases[] = {
+      {"column", "\x1b&a10C", x0 + 72, kFirstBaseline},
+      {"columns on from here", "ab\x1b&a+3C", x0 + 5 * kPitch, kFirstBaseline},
+      {"columns back", "abcd\x1b&a-3C", x0 + kPitch, kFirstBaseline},
+      {"row", "\x1b&a2R", x0, kFirstBaseline + 2 * kLine},
+      {"row and column in one", "\x1b&a2r10C", x0 + 72, kFirstBaseline + 2 * kLine},
+      {"decipoints", "\x1b&a720h1440V", x0 + 72, top + 144},
+      {"decipoints down from here", "\x1b&a+120V", x0, kFirstBaseline + 12},
+      {"dots", "\x1b*p300x600Y", x0 + 72, top + 144},
+      {"dots with a fraction of a unit", "\x1b&u600D\x1b*p150.5X", x0 + 18.06, kFirstBaseline},
+      {"never left of the page", "\x1b&a-5C", x0, kFirstBaseline},
+      {"half-line feed", "\x1b=", x0, kFirstBaseline + kLine / 2},
+      {"pushed and popped", "\x1b&a5C\x1b&f0S\x1b&a30c9R\x1b&f1S", x0 + 5 * kPitch, kFirstBaseline},
+      {"left margin", "\x1b&a10Lab\r\n", x0 + 72, kFirstBaseline + kLine},
+      {"lines per inch", "\x1b&l8D\n", x0, kFirstBaseline + 9},
+      {"VMI in 48ths", "\x1b&l4C\n", x0, kFirstBaseline + 6},
+      {"HMI in 120ths", "\x1b&k6Hab", x0 + 2 * 3.6, kFirstBaseline},
+      {"tab to the next stop", "abc\t", x0 + 8 * kPitch, kFirstBaseline},
+      {"backspace", "abc\b", x0 + 2 * kPitch, kFirstBaseline},
+      {"top margin on a blank page", "\x1b&l2E\r\n", x0, 3 * kLine + 9},
+      {"CR is CR LF", "\x1b&k1Gab\r", x0, kFirstBaseline + kLine},
+      {"LF is CR LF", "\x1b&k2Gab\n", x0, kFirstBaseline + kLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Printed printed = print_bytes(c.bytes + "x");
+    std::vector<TextRun> runs = printed.runs();
+    ASSERT_FALSE(runs.empty());
+    const TextRun& x = runs.back();
+    EXPECT_EQ(utf8(x.text).back(), 'x');
+    EXPECT_NEAR(x.x + (x.text.size() - 1) * x.font.pitch, c.x, 0.01);
+    EXPECT_NEAR(x.baseline, c.y, 0.01);
+  }
+}
+
+TEST(PrinterPages, AFormPlacedByCursorMovesKeepsItsFields) {
+  Printed printed =
+      print_bytes("\x1b&a5R\x1b&a10CName:\x1b&a30CSmith\x1b&a7R\x1b&a10CCity:\x1b&a30CBudapest");
+  std::vector<TextRun> runs = printed.runs();
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(printed.texts(), (Strings{"Name:", "Smith", "City:", "Budapest"}));
+  EXPECT_NEAR(runs[1].x, kLetterOffset + 30 * kPitch, 1e-9);
+  EXPECT_NEAR(runs[3].baseline, kFirstBaseline + 7 * kLine, 1e-9);
+}
+
+TEST(PrinterPages, TextAtTheRightMarginIsClippedOrWrapped) {
+  Printed clipped = print_bytes(repeated("x", 85));
+  EXPECT_EQ(clipped.texts(), Strings{repeated("x", 80)});
+  Printed margin = print_bytes("\x1b&a9M" + repeated("x", 12));
+  EXPECT_EQ(margin.texts(), Strings{repeated("x", 10)});
+  Printed wrapped = print_bytes("\x1b&s0C\x1b&a9M" + repeated("x", 12));
+  EXPECT_EQ(wrapped.texts(), (Strings{repeated("x", 10), "xx"}));
+  // Placed past the right margin, text goes on to the page's edge.
+  Printed beyond = print_bytes("\x1b&a9M\x1b&a20C" + repeated("y", 70));
+  EXPECT_EQ(beyond.texts(), Strings{repeated("y", 60)});
+}
+
+TEST(PrinterPages, FontsByTheirCharacteristics) {
+  struct Case {
+    const char* what;
+    std::string select;
+    Font font;
+  } cases[] = {
+      {"bold", "\x1b(s3B", {Typeface::kMonospace, true, false, 12, kPitch}},
+      {"italic", "\x1b(s1S", {Typeface::kMonospace, false, true, 12, kPitch}},
+      {"12 pitch", "\x1b(s12H", {Typeface::kMonospace, false, false, 10, 6}},
+      {"line printer",
+       "\x1b(s0p16.67h8.5v0T",
+       {Typeface::kMonospace, false, false, 120 / 16.67, 72 / 16.67}},
+      {"proportional Times", "\x1b(s1p10v5T", {Typeface::kSerif, false, false, 10, 0}},
+      {"proportional CG Times bold", "\x1b(s1p12v3b4101T", {Typeface::kSerif, true, false, 12, 0}},
+      {"Univers", "\x1b(s1p14v4148T", {Typeface::kSans, false, false, 14, 0}},
+      {"Arial italic", "\x1b(s1p12v1s16602T", {Typeface::kSans, false, true, 12, 0}},
+      {"the default font back",
+       "\x1b(s1p3b4148T\x1b(3@",
+       {Typeface::kMonospace, false, false, 12, kPitch}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Printed printed = print_bytes(c.select + "aM");
+    ASSERT_EQ(printed.runs().size(), 1u);
+    EXPECT_EQ(printed.runs()[0].font, c.font);
+  }
+  // Proportional characters advance by their own widths, a blank by the font's space.
+  Printed printed = print_bytes("\x1b(s1p10v5TaM b");
+  std::vector<TextRun> runs = printed.runs();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(utf8(runs[0].text), "aM");
+  EXPECT_NEAR(runs[1].x, kLetterOffset + 5 + 10 + 5, 1e-9);
+}
+
+TEST(PrinterPages, PrimaryAndSecondaryFonts) {
+  Printed printed = print_bytes("\x1b)s3B\x1b)0Na\x0e\xe9\x0f\xe9");
+  std::vector<TextRun> runs = printed.runs();
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(printed.texts(), (Strings{"a", "é", "Õ"}));  // Latin-1 then Roman-8
+  EXPECT_FALSE(runs[0].font.bold);
+  EXPECT_TRUE(runs[1].font.bold);
+  EXPECT_FALSE(runs[2].font.bold);
+}
+
+TEST(PrinterPages, UnderlineUnderTheTextAndItsBlanks) {
+  Printed printed = print_bytes("a\x1b&d0Dbc d\x1b&d@e\x1b&dDf");
+  std::vector<Rect> rects = printed.rects();
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_NEAR(rects[0].x, kLetterOffset + kPitch, 1e-9);
+  EXPECT_NEAR(rects[0].width, 4 * kPitch, 1e-9);
+  EXPECT_NEAR(rects[0].y, kFirstBaseline + 1.2, 1e-9);
+  EXPECT_NEAR(rects[0].height, 0.72, 1e-9);
+  EXPECT_EQ(rects[0].black, 1);
+  EXPECT_NEAR(rects[1].x, kLetterOffset + 6 * kPitch, 1e-9);
+  EXPECT_NEAR(rects[1].width, kPitch, 1e-9);
+}
+
+TEST(PrinterPages, SymbolSetsTranslateTheCodes) {
+  struct Case {
+    const char* select;
+    std::string codes;
+    const char* printed;
+  } cases[] = {
+      {"", "\xc5\xd5\xe8", "éíÒ"},  // Roman-8
+      {"\x1b(0N", "\xe9\xe1", "éá"},
+      {"\x1b(2N", "\xf5\xfb", "őű"},
+      {"\x1b(10U", "\xc9\xcd\xbb\xdb\xb0", "╔═╗█░"},
+      {"\x1b(11U", "\x9b\x9d", "øØ"},
+      {"\x1b(12U", "\x9e", "×"},
+      {"\x1b(17U", "\x8b\xfb", "őű"},
+      {"\x1b(19U", "\x80\xe9", "€é"},
+      {"\x1b(9E", "\x8a\xf5", "Šő"},
+      {"\x1b(0U", "ab", "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.select);
+    EXPECT_EQ(print_bytes(std::string(c.select) + c.codes).texts(), Strings{c.printed});
+  }
+  // In the sets that print from 160 up, 128 to 159 are control codes that do nothing; a code a
+  // set has no character for prints as a blank.
+  Printed roman8 = print_bytes(
+      "a\x85\x9f"
+      "b\xff"
+      "c");
+  EXPECT_EQ(roman8.texts(), (Strings{"ab", "c"}));
+  EXPECT_NEAR(roman8.runs()[1].x, kLetterOffset + 3 * kPitch, 1e-9);
+  // A set the printer does not hold leaves the one in use.
+  EXPECT_EQ(print_bytes("\x1b(0N\x1b(99Q\xe9").texts(), Strings{"é"});
+}
+
+TEST(PrinterPages, OverstrikesAndCarriageReturnsMakeARunEach) {
+  const int lines = 1000;
+  Printed printed = print_bytes(repeated("abc\r", lines) + "a\b_");
+  ASSERT_EQ(printed.pages.size(), 1u);
+  std::vector<TextRun> runs = printed.runs();
+  ASSERT_EQ(runs.size(), static_cast<size_t>(lines + 2));
+  for (int i = 0; i <= lines; ++i) EXPECT_EQ(runs[static_cast<size_t>(i)].x, kLetterOffset);
+  EXPECT_EQ(utf8(runs.back().text), "_");
+}
+
+TEST(PrinterPages, JobLanguageLinesAreObeyedNeverPrinted) {
+  const std::string uel = "\x1b%-12345X";
+  Printed printed = print_bytes(uel + "@PJL JOB NAME=\"report\"\r\n@PJL SET PAPER=A4\r\n" +
+                                "@PJL SET ORIENTATION = LANDSCAPE\n@PJL set copies=2\r\n" +
+                                "@PJL ENTER LANGUAGE=PCL\r\n\x1b"
+                                "Ehello\x1b"
+                                "E" +
+                                uel + "@PJL EOJ\r\n" + uel);
+  ASSERT_EQ(printed.pages.size(), 1u);
+  EXPECT_EQ(printed.texts(), Strings{"hello"});
+  EXPECT_NEAR(printed.page(0).width, 841.89, 0.01);
+  EXPECT_EQ(printed.page(0).copies, 2);
+  // With no ENTER line the job's own bytes start where the lines end; a universal exit ends a
+  // page as a reset does.
+  Printed plain = print_bytes(uel + "@PJL\r\none" + uel + "two");
+  EXPECT_EQ(plain.pages.size(), 2u);
+  EXPECT_EQ(plain.texts(1), Strings{"two"});
+  // What only begins like a job language line is text.
+  EXPECT_EQ(print_bytes("@PJ!").texts(), Strings{"@PJ!"});
+  EXPECT_EQ(print_bytes("%").texts(), Strings{"%"});
+}
+
+TEST(PrinterPages, OtherPrinterLanguagesAreRefused) {
+  const std::string uel = "\x1b%-12345X";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Language language;
+  } cases[] = {
+      {"PCL XL stream", ") HP-PCL XL;2;0;\r\n", Language::kPclXl},
+      {"PCL XL after job lines", uel + "@PJL ENTER LANGUAGE=PCLXL\r\n) HP-PCL XL;3;0\n",
+       Language::kPclXl},
+      {"PostScript", "%!PS-Adobe-3.0\n", Language::kPostScript},
+      {"PostScript after an end of job", "\x04%!PS\n", Language::kPostScript},
+      {"PostScript by its job line", uel + "@PJL ENTER LANGUAGE = POSTSCRIPT\r\nshowpage",
+       Language::kPostScript},
+      {"a second job in PCL XL",
+       "one\x1b"
+       "E" +
+           uel + ") HP-PCL XL;2;0\n",
+       Language::kPclXl},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Printed printed = print_bytes(c.bytes + "more");
+    EXPECT_EQ(printed.refused, c.language);
+    if (c.bytes.starts_with("one")) {
+      EXPECT_EQ(printed.pages.size(), 1u);
+    } else {
+      EXPECT_TRUE(printed.pages.empty());
+    }
+  }
+  EXPECT_EQ(print_bytes("plain %!").refused, std::nullopt);
+}
+
+TEST(PrinterPages, RectanglesInBlackGrayAndWhite) {
+  Printed printed = print_bytes(
+      "\x1b*p300x600Y\x1b*c150a30b0P\x1b*c720h360v20g2P\x1b*c1P\x1b*c3P\x1b*c0a5b0P"
+      "\x1b*p2300X\x1b*c300A\x1b*c0P");
+  std::vector<Rect> rects = printed.rects();
+  ASSERT_EQ(rects.size(), 4u);
+  EXPECT_NEAR(rects[0].x, kLetterOffset + 72, 1e-9);
+  EXPECT_NEAR(rects[0].y, 36 + 144, 1e-9);
+  EXPECT_NEAR(rects[0].width, 36, 1e-9);
+  EXPECT_NEAR(rects[0].height, 7.2, 1e-9);
+  EXPECT_EQ(rects[0].black, 1);
+  EXPECT_NEAR(rects[1].width, 72, 1e-9);
+  EXPECT_NEAR(rects[1].height, 36, 1e-9);
+  EXPECT_NEAR(rects[1].black, 0.15, 1e-9);
+  EXPECT_EQ(rects[2].black, 0);  // white
+  // Clipped at the sheet's right edge: 18 points and 2300 dots in, 42 points left.
+  EXPECT_NEAR(rects[3].width, 42, 1e-9);
+}
+
+TEST(PrinterPages, HpGl2AndDownloadsAreSkippedWhole) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"vector graphics to their end", "\x1b%0BIN;SP1;PU100,100;PD200,200;LBtext\x03;\x1b%0A"},
+      {"font header", "\x1b)s10Wabcdefghij"},
+      {"character download", "\x1b*c65E\x1b(s6W\x04\x00\x0e\x01xy"s},
+      {"symbol set definition",
+       "\x1b(f4W\x1b"
+       "E\x0c\r"},
+      {"macro definition", "\x1b&f1y0XText\x1b(s3Wxyz\x1b&f1X"},
+      {"pattern and configuration data", "\x1b*c2G\x1b*c4Wabcd\x1b*v6W\x00\x01\x01\x08\x08\x08"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(print_bytes("AB" + c.bytes + "CD").texts(), Strings{"ABCD"});
+  }
+  // A reset ends vector graphics too.
+  Printed reset = print_bytes(
+      "AB\x1b%1BIN;LBtext\x03;\x1b"
+      "ECD");
+  ASSERT_EQ(reset.pages.size(), 2u);
+  EXPECT_EQ(reset.texts(1), Strings{"CD"});
+  // Transparent data prints its codes, control codes among them not obeyed.
+  EXPECT_EQ(print_bytes("\x1b&p4Xa\rbcd").texts(), Strings{"abcd"});
+}
+
+// Two rows of 16 dots, 0x81 0x7E then 0x81 0x00, in each method.
+TEST(PrinterPages, RasterRowsInEachCompressionGiveTheSamePixels) {
+  const std::vector<uint8_t> expected = {0x81, 0x7E, 0x81, 0x00};
+  struct Case {
+    const char* what;
+    std::string rows;
+  } cases[] = {
+      {"unencoded", "\x1b*b0M\x1b*b2W\x81\x7e\x1b*b1W\x81"},
+      {"run length", "\x1b*b1M\x1b*b4W\x00\x81\x00\x7e\x1b*b2W\x00\x81"s},
+      {"packed bits", "\x1b*b2M\x1b*b3W\x01\x81\x7e\x1b*b2W\x00\x81"s},
+      {"delta rows", "\x1b*b3M\x1b*b3W\x20\x81\x7e\x1b*b2W\x01\x00"s},
+      {"adaptive", "\x1b*b5M\x1b*b10W\x00\x00\x02\x81\x7e\x03\x00\x02\x01\x00"s},
+      {"combined lower case",
+       "\x1b*b2m3w\x01\x81\x7e"
+       "2W\x00\x81"s},
+      {"by plane", "\x1b*b0m2V\x81\x7e\x1b*b1V\x81"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Printed printed = print_bytes("\x1b*t150R\x1b*r16S\x1b*r1A" + c.rows + "\x1b*rBx");
+    std::vector<Raster> rasters = printed.rasters();
+    ASSERT_EQ(rasters.size(), 1u);
+    EXPECT_EQ(rasters[0].dpi, 150);
+    EXPECT_EQ(rasters[0].width, 16);
+    EXPECT_EQ(rasters[0].height, 2);
+    EXPECT_EQ(rasters[0].rows, expected);
+    EXPECT_EQ(rasters[0].x, kLetterOffset);
+    EXPECT_EQ(rasters[0].y, kFirstBaseline);
+    // The cursor stands below the image.
+    ASSERT_EQ(printed.runs().size(), 1u);
+    EXPECT_NEAR(printed.runs()[0].baseline, kFirstBaseline + 2 * 72.0 / 150, 1e-9);
+  }
+}
+
+TEST(PrinterPages, RasterImagesInPlace) {
+  // Started at the cursor, a row offset, rows repeated by a block, and the width cut to 12.
+  Printed printed = print_bytes(
+      "\x1b*p300x300Y\x1b*t300R\x1b*r12S\x1b*r1A\x1b*b0M\x1b*b2W\xff\xff\x1b*b1Y"
+      "\x1b*b5M\x1b*b10W\x00\x00\x01\xf0\x05\x00\x02\x04\x00\x01\x1b*rC"s);
+  std::vector<Raster> rasters = printed.rasters();
+  ASSERT_EQ(rasters.size(), 1u);
+  EXPECT_NEAR(rasters[0].x, kLetterOffset + 72, 1e-9);
+  EXPECT_NEAR(rasters[0].y, 36 + 72, 1e-9);
+  EXPECT_EQ(rasters[0].width, 12);
+  EXPECT_EQ(rasters[0].rows,
+            (std::vector<uint8_t>{0xff, 0xf0, 0, 0, 0xf0, 0, 0xf0, 0, 0xf0, 0, 0, 0}));
+  // Rows past the page's end are not drawn; an image with no rows is not drawn at all.
+  Printed long_image =
+      print_bytes("\x1b*p0x2900Y\x1b*t75R\x1b*r1A" + repeated("\x1b*b1W\xff", 100) + "\x1b*rB");
+  ASSERT_EQ(long_image.rasters().size(), 1u);
+  EXPECT_EQ(long_image.rasters()[0].height, 62);  // 60 points left below 36 + 696
+  EXPECT_TRUE(print_bytes("\x1b*r1A\x1b*rBx").rasters().empty());
+}
+
+}  // namespace
+}  // namespace lpt2pdf::testing
