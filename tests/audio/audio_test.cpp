@@ -49,6 +49,10 @@ struct Path {
   // Key to sink as the path goes at its shortest, with room for a loaded machine: a buffer
   // grown for a dry spell and kept after it, or a lead kept, is heard 60 ms or more later.
   double short_latency_ms;
+  // How far a heard tone's length may be off. PipeWire's 48 kHz graph takes the speaker's
+  // 44.1 kHz and the recorder takes the sink back to it, each resampled in 1024-sample cycles:
+  // the ends come out up to a millisecond later than they went in.
+  double length_tolerance_ms;
 };
 
 std::unique_ptr<SoundServer> start_server(Server server) {
@@ -112,7 +116,7 @@ class Audio : public ::testing::TestWithParam<Path> {
     ASSERT_EQ(sounds.size(), 2u);
     std::vector<int16_t> pcm = recorder_->samples();
     for (const HeardSound& sound : sounds) {
-      EXPECT_NEAR(sound.ms(), 200, 2);
+      EXPECT_NEAR(sound.ms(), 200, GetParam().length_tolerance_ms);
       EXPECT_NEAR(pitch_of(pcm, sound), timer_pitch(440), 440 * 0.005);
     }
   }
@@ -203,7 +207,7 @@ TEST_P(Audio, ARunOfNotesReachesTheSinkWithoutADropout) {
   std::vector<int16_t> pcm = recorder_->samples();
   for (size_t note = 0; note < sounds.size(); ++note) {
     SCOPED_TRACE("note " + std::to_string(note + 1));
-    EXPECT_NEAR(sounds[note].ms(), 80, 2);
+    EXPECT_NEAR(sounds[note].ms(), 80, GetParam().length_tolerance_ms);
     EXPECT_NEAR(pitch_of(pcm, sounds[note]), timer_pitch(262 + 25 * static_cast<int>(note)), 1);
   }
 }
@@ -215,7 +219,7 @@ std::string path_name(const ::testing::TestParamInfo<Path>& info) {
 INSTANTIATE_TEST_SUITE_P(Paths, Audio,
                          ::testing::Values(Path{"AlsaToPulseAudio", "alsa", Server::kPulseAudio, 0,
                                                 40},
-                                           Path{"PipeWire", "", Server::kPipeWire, 1024, 70}),
+                                           Path{"PipeWire", "", Server::kPipeWire, 1024, 70, 3}),
                          path_name);
 INSTANTIATE_TEST_SUITE_P(Paths, AudioGraphAt1024,
                          ::testing::Values(Path{"PipeWire", "pipewire", Server::kPipeWire, 1024,
