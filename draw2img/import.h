@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
-#include "drawing/drawing_file.h"
 #include "draw2img/images.h"
+#include "drawing/drawing_file.h"
 
 namespace draw2img {
 
