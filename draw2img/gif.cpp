@@ -2,8 +2,10 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "console/screen/palette.h"
 #include "draw2img/images.h"
@@ -17,6 +19,10 @@ constexpr int kMsPerDelayUnit = 10;
 constexpr uint8_t kLoopForever[] = {1, 0, 0};  // sub-block 1: the loop count, 0 for ever
 constexpr char kLoopApplication[] = "NETSCAPE2.0";
 constexpr std::string_view kGifSignature = "GIF8";
+// The signature, the screen descriptor and the colour table; then the blocks; then ';'.
+constexpr size_t kScreenBytes = 6 + 7 + 3 * (size_t{1} << kColourBits);
+constexpr size_t kTrailerBytes = 1;
+constexpr size_t kMaxWorkers = 8;
 
 int append_bytes(GifFileType* gif, const GifByteType* bytes, int size) {
   static_cast<std::string*>(gif->UserData)->append(reinterpret_cast<const char*>(bytes), size);
@@ -60,13 +66,10 @@ std::string gif_error(int code) {
   return std::string("GIF: ") + (text ? text : "failed");
 }
 
-}  // namespace
-
-Encoded gif_of(const std::vector<Shot>& shots, CellSize cell, bool once) {
-  Encoded encoded;
-  int error = 0;
-  std::unique_ptr<GifFileType, Closer> gif(EGifOpen(&encoded.bytes, append_bytes, &error));
-  if (!gif) return {"", gif_error(error)};
+// The start of a GIF: its signature, a screen of the canvas's size, and the palette.
+std::unique_ptr<GifFileType, Closer> open_gif(std::string& out, CellSize cell, int& error) {
+  std::unique_ptr<GifFileType, Closer> gif(EGifOpen(&out, append_bytes, &error));
+  if (!gif) return gif;
   GifColorType colours[con::kPalette.size()];
   for (size_t i = 0; i < con::kPalette.size(); ++i) {
     colours[i] = {con::kPalette[i].red, con::kPalette[i].green, con::kPalette[i].blue};
@@ -74,19 +77,61 @@ Encoded gif_of(const std::vector<Shot>& shots, CellSize cell, bool once) {
   std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)> map(
       GifMakeMapObject(con::kPalette.size(), colours), GifFreeMapObject);
   EGifSetGifVersion(gif.get(), true);
-  bool written = map && EGifPutScreenDesc(gif.get(), draw::kCanvasColumns * cell.width,
-                                          draw::kCanvasRows * cell.height, kColourBits, 0,
-                                          map.get()) == GIF_OK;
-  if (written && shots.size() > 1 && !once) written = put_loop(gif.get());
-  const Look* before = nullptr;
-  for (const Shot& shot : shots) {
-    if (!written) break;
-    CellArea area = before ? changed_area(*before, shot.look) : CellArea{};
-    if (area.columns == 0) area = {0, 0, 1, 1};  // an unchanged look still takes its time
-    written = put_shot(gif.get(), shot, area, cell);
-    before = &shot.look;
+  if (!map ||
+      EGifPutScreenDesc(gif.get(), draw::kCanvasColumns * cell.width,
+                        draw::kCanvasRows * cell.height, kColourBits, 0, map.get()) != GIF_OK) {
+    error = map ? gif->Error : E_GIF_ERR_NOT_ENOUGH_MEM;
+    gif.reset();
   }
-  if (!written) return {"", gif_error(gif->Error)};
+  return gif;
+}
+
+// One frame's blocks: its control extension, its descriptor and its compressed pixels. Each is
+// made by a GIF writer of its own, so that frames are compressed side by side, and taken out
+// from between that GIF's start and its trailer.
+Encoded frame_blocks(const Shot& shot, const CellArea& area, CellSize cell) {
+  Encoded encoded;
+  int error = 0;
+  std::unique_ptr<GifFileType, Closer> gif = open_gif(encoded.bytes, cell, error);
+  if (!gif) return {"", gif_error(error)};
+  if (!put_shot(gif.get(), shot, area, cell)) return {"", gif_error(gif->Error)};
+  if (EGifCloseFile(gif.release(), &error) != GIF_OK) return {"", gif_error(error)};
+  if (encoded.bytes.size() < kScreenBytes + kTrailerBytes)
+    return {"", gif_error(E_GIF_ERR_WRITE_FAILED)};
+  encoded.bytes =
+      encoded.bytes.substr(kScreenBytes, encoded.bytes.size() - kScreenBytes - kTrailerBytes);
+  return encoded;
+}
+
+}  // namespace
+
+Encoded gif_of(const std::vector<Shot>& shots, CellSize cell, bool once) {
+  std::vector<CellArea> areas(shots.size());
+  for (size_t i = 1; i < shots.size(); ++i) {
+    areas[i] = changed_area(shots[i - 1].look, shots[i].look);
+    if (areas[i].columns == 0) areas[i] = {0, 0, 1, 1};  // an unchanged look still takes its time
+  }
+  std::vector<Encoded> frames(shots.size());
+  std::atomic<size_t> next{0};
+  auto compress = [&] {
+    for (size_t i; (i = next++) < shots.size();) frames[i] = frame_blocks(shots[i], areas[i], cell);
+  };
+  const size_t workers = std::min<size_t>(
+      {std::max(1u, std::thread::hardware_concurrency()), kMaxWorkers, shots.size()});
+  std::vector<std::thread> helpers;
+  for (size_t i = 1; i < workers; ++i) helpers.emplace_back(compress);
+  compress();
+  for (std::thread& helper : helpers) helper.join();
+
+  Encoded encoded;
+  int error = 0;
+  std::unique_ptr<GifFileType, Closer> gif = open_gif(encoded.bytes, cell, error);
+  if (!gif) return {"", gif_error(error)};
+  if (shots.size() > 1 && !once && !put_loop(gif.get())) return {"", gif_error(gif->Error)};
+  for (const Encoded& frame : frames) {
+    if (!frame.error.empty()) return {"", frame.error};
+    encoded.bytes += frame.bytes;  // in order, between what giflib writes before and after
+  }
   if (EGifCloseFile(gif.release(), &error) != GIF_OK) return {"", gif_error(error)};
   return encoded;
 }

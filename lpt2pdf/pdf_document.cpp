@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "lpt2pdf/pdf_font.h"
-
 namespace lpt2pdf {
 namespace {
 
@@ -14,6 +12,7 @@ constexpr double kFullScale = 100;  // horizontal scaling in percent
 constexpr double kPointsPerInch = 72;
 constexpr double kPrecision = 1000;  // numbers are written to three decimals
 constexpr char32_t kSpace = U' ';
+constexpr double kSmallestMove = 0.5 / kPrecision;
 
 double rounded(double value) {
   return std::round(value * kPrecision) / kPrecision;
@@ -34,16 +33,14 @@ void append_number(std::string& text, double value) {
   text.append(digits, last);
 }
 
-// A glyph's number as two bytes of a literal string.
-void append_glyph(std::string& text, uint32_t glyph) {
-  for (const char byte : {static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF)}) {
-    if (byte == '(' || byte == ')' || byte == '\\') text += '\\';
-    if (byte == '\r') {
-      text += "\\r";  // a bare CR in a string reads back as LF
-      continue;
-    }
-    text += byte;
+// A glyph's code as a byte of a literal string.
+void append_code(std::string& text, uint8_t code) {
+  if (code == '(' || code == ')' || code == '\\') text += '\\';
+  if (code == '\r') {
+    text += "\\r";  // a bare CR in a string reads back as LF
+    return;
   }
+  text += static_cast<char>(code);
 }
 
 }  // namespace
@@ -84,8 +81,7 @@ void PdfDocument::print_page(const Page& page) {
   if (!resources.fonts.empty()) {
     page_dictionary += "/Font<<";
     for (int font : resources.fonts) {
-      page_dictionary += "/F" + std::to_string(font) + " " +
-                         std::to_string(fonts_used_[static_cast<size_t>(font)].number) + " 0 R";
+      page_dictionary += "/F" + std::to_string(font) + " " + std::to_string(font) + " 0 R";
     }
     page_dictionary += ">>";
   }
@@ -104,7 +100,7 @@ void PdfDocument::print_page(const Page& page) {
   }
 }
 
-// Glyphs of one face go in one text array; where the printer's advance differs from the
+// Glyphs of one font go in one text array; where the printer's advance differs from the
 // face's own (a face scaled to a pitch, a blank, a character no face holds) the array moves
 // the pen by the difference, so that every glyph stands where the printer struck it.
 void PdfDocument::draw(const TextRun& run, PageResources& resources) {
@@ -115,43 +111,50 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
     line_x_ = line_y_ = 0;
   }
   const double y = page_height_ - run.baseline;
+  const bool fixed_pitch = run.font.pitch > 0;
   double pen = run.x;
-  FontFace* segment = nullptr;  // the face of the open text array
-  double unit = 0;              // points an adjustment of one moves the pen in it
-  double pending = 0;           // points the pen is still to move beyond the glyphs' advances
+  const FontFace* face = nullptr;  // the face of the glyphs shown last, and its PDF font
+  PdfFont* pdf = nullptr;
+  int segment = -1;    // the font of the open text array
+  double unit = 0;     // points an adjustment of one moves the pen in it
+  double pending = 0;  // points the pen is still to move beyond the glyphs' advances
   bool in_string = false;
   auto close_segment = [&] {
-    if (segment == nullptr) return;
+    if (segment < 0) return;
     content_ += in_string ? ")]TJ\n" : "]TJ\n";
-    segment = nullptr;
+    segment = -1;
   };
   for (const char32_t character : run.text) {
-    const double advance = fonts_.advance(run.font, character);
+    const double advance = fixed_pitch ? run.font.pitch : fonts_.advance(run.font, character);
     const FaceGlyph found = character == kSpace ? FaceGlyph{} : fonts_.glyph(run.font, character);
     if (found.face == nullptr) {
       pen += advance;
       pending += advance;
       continue;
     }
-    if (found.face != segment) {
+    if (found.face != face) {
+      face = found.face;
+      pdf = &pdf_font(face);
+    }
+    const PdfFont::Code code = pdf->code(found.glyph, character);
+    if (code.font != segment) {
       close_segment();
-      segment = found.face;
-      const int font = font_resource(segment);
-      if (std::find(resources.fonts.begin(), resources.fonts.end(), font) ==
+      segment = code.font;
+      if (std::find(resources.fonts.begin(), resources.fonts.end(), segment) ==
           resources.fonts.end()) {
-        resources.fonts.push_back(font);
+        resources.fonts.push_back(segment);
       }
       double scale = kFullScale;
-      if (run.font.pitch > 0) {
-        const uint32_t digit = segment->glyph(U'0');
-        const int nominal = segment->width(digit != 0 ? digit : found.glyph);
+      if (fixed_pitch) {
+        const uint32_t digit = face->glyph(U'0');
+        const int nominal = face->width(digit != 0 ? digit : found.glyph);
         if (nominal > 0) scale = kFullScale * run.font.pitch * kPdfEm / (nominal * run.font.size);
       }
-      if (font != font_ || run.font.size != size_) {
-        content_ += "/F" + std::to_string(font) + " ";
+      if (segment != font_ || run.font.size != size_) {
+        content_ += "/F" + std::to_string(segment) + " ";
         append_number(content_, run.font.size);
         content_ += " Tf\n";
-        font_ = font;
+        font_ = segment;
         size_ = run.font.size;
       }
       if (rounded(scale) != rounded(scale_)) {
@@ -170,8 +173,9 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
       pending = pen - line_x_;
       in_string = false;
     }
-    const double adjustment = rounded(-pending / unit);
-    if (adjustment != 0) {
+    // Less than the last decimal written is no move.
+    if (std::abs(pending) >= kSmallestMove * unit) {
+      const double adjustment = rounded(-pending / unit);
       if (in_string) content_ += ')';
       append_number(content_, adjustment);
       in_string = false;
@@ -179,10 +183,9 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
     }
     if (!in_string) content_ += '(';
     in_string = true;
-    append_glyph(content_, found.glyph);
-    found.face->use(found.glyph, character);
+    append_code(content_, code.byte);
     pen += advance;
-    pending += advance - found.face->width(found.glyph) * unit;
+    pending += advance - face->width(found.glyph) * unit;
   }
   close_segment();
 }
@@ -237,18 +240,17 @@ void PdfDocument::set_gray(double gray) {
   gray_ = gray;
 }
 
-int PdfDocument::font_resource(FontFace* face) {
-  auto known = font_numbers_.find(face);
-  if (known != font_numbers_.end()) return known->second;
-  fonts_used_.push_back({face, file_.reserve()});
-  const int font = static_cast<int>(fonts_used_.size() - 1);
-  font_numbers_.emplace(face, font);
-  return font;
+PdfFont& PdfDocument::pdf_font(const FontFace* face) {
+  auto known = embedded_.find(face);
+  if (known != embedded_.end()) return *known->second;
+  pdf_fonts_.push_back(std::make_unique<PdfFont>(*face, file_));
+  embedded_.emplace(face, pdf_fonts_.back().get());
+  return *pdf_fonts_.back();
 }
 
 bool PdfDocument::finish() {
   if (pages() == 0) return !failed();
-  for (const FontObject& font : fonts_used_) write_font(file_, font.number, *font.face);
+  for (const auto& font : pdf_fonts_) font->write();
   std::string kids;
   for (int page : page_objects_) kids += std::to_string(page) + " 0 R ";
   file_.object(page_tree_,

@@ -3,6 +3,7 @@
 // fonts, the page tree and the cross-reference table follow the last page.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "lpt2pdf/output.h"
 #include "lpt2pdf/page.h"
 #include "lpt2pdf/pdf_file.h"
+#include "lpt2pdf/pdf_font.h"
 #include "lpt2pdf/printer_font.h"
 
 namespace lpt2pdf {
@@ -34,7 +36,7 @@ class PdfDocument : public PageSink {
   void draw(const Raster& raster, PageResources& resources);
   void end_text();
   void set_gray(double gray);
-  int font_resource(FontFace* face);
+  PdfFont& pdf_font(const FontFace* face);
 
   Output& output_;
   const PrinterFonts& fonts_;
@@ -42,19 +44,15 @@ class PdfDocument : public PageSink {
   int catalog_ = 0;
   int page_tree_ = 0;
   std::vector<int> page_objects_;
-  struct FontObject {
-    FontFace* face;
-    int number;
-  };
-  std::vector<FontObject> fonts_used_;               // by resource number, in order of first use
-  std::unordered_map<FontFace*, int> font_numbers_;  // each face's resource number
+  std::vector<std::unique_ptr<PdfFont>> pdf_fonts_;  // in order of first use
+  std::unordered_map<const FontFace*, PdfFont*> embedded_;
 
   // The page being drawn.
   std::string content_;
   double page_height_ = 0;
   bool in_text_ = false;
   double line_x_ = 0, line_y_ = 0;  // where the text line last started, in PDF coordinates
-  int font_ = -1;                   // the font, its size and its horizontal scale in force
+  int font_ = -1;                   // the font's object, its size and horizontal scale in force
   double size_ = 0;
   double scale_ = 100;
   double gray_ = 0;

@@ -1,6 +1,6 @@
 #include "lpt2pdf/pdf_file.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cstdio>
 
@@ -9,12 +9,17 @@ namespace {
 
 // Binary bytes in the comment tell transfer programs that the file is not text.
 constexpr std::string_view kHeader = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-// Fastest deflate: page text is so repetitive that harder levels save little and cost much.
-constexpr int kDeflateLevel = Z_BEST_SPEED;
+// The fastest level: on page text the harder ones save a few percent at half the speed.
+constexpr int kDeflateLevel = 1;
 
 }  // namespace
 
-PdfFile::PdfFile(Output& output) : output_(output) {}
+PdfFile::PdfFile(Output& output)
+    : output_(output), compressor_(libdeflate_alloc_compressor(kDeflateLevel)) {}
+
+PdfFile::~PdfFile() {
+  if (compressor_ != nullptr) libdeflate_free_compressor(compressor_);
+}
 
 int PdfFile::reserve() {
   offsets_.push_back(0);
@@ -34,10 +39,14 @@ void PdfFile::object(int number, std::string_view body) {
 }
 
 void PdfFile::stream(int number, std::string_view dictionary, std::string_view data) {
-  uLongf size = compressBound(data.size());
-  compressed_.resize(size);
-  if (compress2(reinterpret_cast<Bytef*>(compressed_.data()), &size,
-                reinterpret_cast<const Bytef*>(data.data()), data.size(), kDeflateLevel) != Z_OK) {
+  if (compressor_ == nullptr) {
+    ok_ = false;
+    return;
+  }
+  compressed_.resize(libdeflate_zlib_compress_bound(compressor_, data.size()));
+  const size_t size = libdeflate_zlib_compress(compressor_, data.data(), data.size(),
+                                               compressed_.data(), compressed_.size());
+  if (size == 0) {
     ok_ = false;
     return;
   }

@@ -10,11 +10,16 @@
 
 #include "lpt2pdf/output.h"
 
+struct libdeflate_compressor;
+
 namespace lpt2pdf {
 
 class PdfFile {
  public:
   explicit PdfFile(Output& output);
+  ~PdfFile();
+  PdfFile(const PdfFile&) = delete;
+  PdfFile& operator=(const PdfFile&) = delete;
 
   // A number for an object to be written now or later; every one must be written before
   // finish().
@@ -34,6 +39,7 @@ class PdfFile {
   Output& output_;
   uint64_t written_ = 0;
   std::vector<uint64_t> offsets_{0};  // by object number; object 0 is the free list's head
+  libdeflate_compressor* compressor_;
   std::string compressed_;
   bool ok_ = true;
 };

@@ -3,6 +3,7 @@
 #include <hb-ot.h>
 #include <hb-subset.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -12,7 +13,10 @@ namespace lpt2pdf {
 namespace {
 
 constexpr size_t kCMapBlock = 100;  // entries a CMap block may hold
-constexpr int kSymbolic = 4;        // descriptor flags: glyphs named by number, no encoding
+constexpr size_t kCodes = 256;      // one byte a glyph in the page text
+constexpr const char* kIdentity = "<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>";
+constexpr const char* kUnicode = "<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>";
+constexpr int kSymbolic = 4;  // descriptor flags: glyphs named by number, no encoding
 constexpr int kFixedPitch = 1;
 constexpr int kItalic = 64;
 
@@ -87,11 +91,9 @@ std::string postscript_name(hb_face_t* face) {
 }
 
 // Six capitals naming the subset, the same for the same glyphs.
-std::string subset_tag(const std::vector<char32_t>& used) {
+std::string subset_tag(const std::vector<uint32_t>& glyphs) {
   uint32_t hash = 2166136261u;
-  for (size_t glyph = 0; glyph < used.size(); ++glyph) {
-    if (used[glyph] != 0) hash = (hash ^ static_cast<uint32_t>(glyph)) * 16777619u;
-  }
+  for (uint32_t glyph : glyphs) hash = (hash ^ glyph) * 16777619u;
   std::string tag;
   for (int i = 0; i < 6; ++i, hash /= 26) tag += static_cast<char>('A' + hash % 26);
   return tag + "+";
@@ -99,15 +101,12 @@ std::string subset_tag(const std::vector<char32_t>& used) {
 
 // The drawn glyphs keep their numbers, so the page text needs no renumbering; the glyphs not
 // drawn are left empty, and the hints go, since a PDF is scaled by whoever shows it.
-hb_blob_t* subset_file(const FontFace& face) {
+hb_blob_t* subset_file(const FontFace& face, const std::vector<uint32_t>& drawn) {
   hb_subset_input_t* input = hb_subset_input_create_or_fail();
   if (input == nullptr) return hb_face_reference_blob(face.face());
   hb_set_t* glyphs = hb_subset_input_glyph_set(input);
   hb_set_add(glyphs, 0);
-  const std::vector<char32_t>& used = face.used();
-  for (size_t glyph = 0; glyph < used.size(); ++glyph) {
-    if (used[glyph] != 0) hb_set_add(glyphs, static_cast<hb_codepoint_t>(glyph));
-  }
+  for (uint32_t glyph : drawn) hb_set_add(glyphs, glyph);
   hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'),
                        HB_TAG('G', 'D', 'E', 'F'), HB_TAG('k', 'e', 'r', 'n')}) {
@@ -123,22 +122,18 @@ hb_blob_t* subset_file(const FontFace& face) {
 }
 
 // The widths of the drawn glyphs, the commonest as the default and the others listed.
-std::string widths(const FontFace& face, int& common) {
-  const std::vector<char32_t>& used = face.used();
+std::string widths(const FontFace& face, const std::vector<uint32_t>& glyphs, int& common) {
   std::map<int, int> counts;
-  for (size_t glyph = 0; glyph < used.size(); ++glyph) {
-    if (used[glyph] != 0) ++counts[face.width(static_cast<uint32_t>(glyph))];
-  }
+  for (uint32_t glyph : glyphs) ++counts[face.width(glyph)];
   common = 0;
   int most = 0;
   for (auto [width, count] : counts) {
     if (count > most) std::tie(common, most) = std::pair(width, count);
   }
   std::string list = "[";
-  for (size_t glyph = 0; glyph < used.size(); ++glyph) {
-    const int width = face.width(static_cast<uint32_t>(glyph));
-    if (used[glyph] == 0 || width == common) continue;
-    list += std::to_string(glyph) + "[" + std::to_string(width) + "]";
+  for (uint32_t glyph : glyphs) {
+    const int width = face.width(glyph);
+    if (width != common) list += std::to_string(glyph) + "[" + std::to_string(width) + "]";
   }
   return list + "]";
 }
@@ -155,54 +150,83 @@ void append_utf16(std::string& text, char32_t character) {
   text += hex;
 }
 
-// Which characters each glyph stands for, for text search and copy.
-std::string to_unicode(const FontFace& face) {
+// A CMap over one-byte codes, with `entries` one line each, in blocks as CMaps want them.
+std::string cmap(const std::string& name, const std::string& system,
+                 const std::vector<std::string>& entries, const char* kind) {
   std::string map =
       "/CIDInit/ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-      "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def\n"
-      "/CMapName/Adobe-Identity-UCS def\n/CMapType 2 def\n"
-      "1 begincodespacerange\n<0000><FFFF>\nendcodespacerange\n";
-  std::vector<std::string> entries;
-  const std::vector<char32_t>& used = face.used();
-  for (size_t glyph = 0; glyph < used.size(); ++glyph) {
-    if (used[glyph] == 0) continue;
-    char code[8];
-    std::snprintf(code, sizeof code, "<%04X><", static_cast<unsigned>(glyph));
-    std::string entry = code;
-    append_utf16(entry, used[glyph]);
-    entries.push_back(entry + ">\n");
-  }
+      "/CIDSystemInfo" +
+      system + "def\n/CMapName/" + name +
+      " def\n"
+      "/CMapType " +
+      (std::string_view(kind) == "cidchar" ? "1" : "2") +
+      " def\n1 begincodespacerange\n<00><FF>\nendcodespacerange\n";
   for (size_t first = 0; first < entries.size(); first += kCMapBlock) {
     const size_t count = std::min(kCMapBlock, entries.size() - first);
-    map += std::to_string(count) + " beginbfchar\n";
+    map += std::to_string(count) + " begin" + kind + "\n";
     for (size_t i = first; i < first + count; ++i) map += entries[i];
-    map += "endbfchar\n";
+    map += std::string("end") + kind + "\n";
   }
   return map + "endcmap\nCMapName currentdict/CMap defineresource pop\nend\nend\n";
 }
 
+std::string code_text(size_t code) {
+  char text[8];
+  std::snprintf(text, sizeof text, "<%02X>", static_cast<unsigned>(code));
+  return text;
+}
+
 }  // namespace
 
-void write_font(PdfFile& file, int number, const FontFace& face) {
-  const int descendant = file.reserve();
-  const int descriptor = file.reserve();
-  const int font_file = file.reserve();
-  const int unicode = file.reserve();
-  std::string name = "/";
-  name += subset_tag(face.used());
-  name += postscript_name(face.face());
+PdfFont::PdfFont(const FontFace& face, PdfFile& file)
+    : face_(face), file_(file), descendant_(file.reserve()), codes_(face.glyph_count(), -1) {}
 
-  file.object(number, "<</Type/Font/Subtype/Type0/BaseFont" + name +
-                          "/Encoding/Identity-H/DescendantFonts[" + std::to_string(descendant) +
-                          " 0 R]/ToUnicode " + std::to_string(unicode) + " 0 R>>");
+PdfFont::Code PdfFont::new_code(uint32_t glyph, char32_t character) {
+  const size_t index = drawn_.size();
+  if (index % kCodes == 0) fonts_.push_back(file_.reserve());
+  codes_[glyph] = static_cast<int32_t>(index);
+  drawn_.push_back({glyph, character});
+  return {fonts_.back(), static_cast<uint8_t>(index % kCodes)};
+}
+
+void PdfFont::write() const {
+  std::vector<uint32_t> glyphs;
+  for (const Drawn& drawn : drawn_) glyphs.push_back(drawn.glyph);
+  std::sort(glyphs.begin(), glyphs.end());
+  const int descriptor = file_.reserve();
+  const int font_file = file_.reserve();
+  std::string name = "/";
+  name += subset_tag(glyphs);
+  name += postscript_name(face_.face());
+
+  for (size_t font = 0; font < fonts_.size(); ++font) {
+    std::vector<std::string> to_glyph, to_character;
+    for (size_t code = 0; code < kCodes && font * kCodes + code < drawn_.size(); ++code) {
+      const Drawn& drawn = drawn_[font * kCodes + code];
+      to_glyph.push_back(code_text(code) + std::to_string(drawn.glyph) + "\n");
+      std::string character = code_text(code) + "<";
+      append_utf16(character, drawn.character);
+      to_character.push_back(character + ">\n");
+    }
+    const std::string encoding_name = "Lpt2pdf-" + std::to_string(fonts_[font]);
+    const int encoding = file_.reserve();
+    const int unicode = file_.reserve();
+    file_.object(fonts_[font], "<</Type/Font/Subtype/Type0/BaseFont" + name + "/Encoding " +
+                                   std::to_string(encoding) + " 0 R/DescendantFonts[" +
+                                   std::to_string(descendant_) + " 0 R]/ToUnicode " +
+                                   std::to_string(unicode) + " 0 R>>");
+    file_.stream(encoding, "/Type/CMap/CMapName/" + encoding_name + "/CIDSystemInfo" + kIdentity,
+                 cmap(encoding_name, kIdentity, to_glyph, "cidchar"));
+    file_.stream(unicode, "", cmap("Adobe-Identity-UCS", kUnicode, to_character, "bfchar"));
+  }
+
   int common = 0;
-  const std::string listed = widths(face, common);
-  file.object(descendant, "<</Type/Font/Subtype/CIDFontType2/BaseFont" + name +
-                              "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>"
-                              "/FontDescriptor " +
-                              std::to_string(descriptor) + " 0 R/DW " + std::to_string(common) +
-                              "/W" + listed + "/CIDToGIDMap/Identity>>");
-  const Metrics metrics = metrics_of(face.face());
+  const std::string listed = widths(face_, glyphs, common);
+  file_.object(descendant_, "<</Type/Font/Subtype/CIDFontType2/BaseFont" + name + "/CIDSystemInfo" +
+                                kIdentity + "/FontDescriptor " + std::to_string(descriptor) +
+                                " 0 R/DW " + std::to_string(common) + "/W" + listed +
+                                "/CIDToGIDMap/Identity>>");
+  const Metrics metrics = metrics_of(face_.face());
   const int flags = kSymbolic | (metrics.fixed_pitch ? kFixedPitch : 0) |
                     (metrics.italic_angle != 0 ? kItalic : 0);
   char numbers[200];
@@ -211,14 +235,13 @@ void write_font(PdfFile& file, int number, const FontFace& face) {
                 "/CapHeight %d/StemV 80",
                 flags, metrics.bbox[0], metrics.bbox[1], metrics.bbox[2], metrics.bbox[3],
                 metrics.italic_angle, metrics.ascent, metrics.descent, metrics.cap_height);
-  file.object(descriptor, "<</Type/FontDescriptor/FontName" + name + numbers + "/FontFile2 " +
-                              std::to_string(font_file) + " 0 R>>");
-  hb_blob_t* blob = subset_file(face);
+  file_.object(descriptor, "<</Type/FontDescriptor/FontName" + name + numbers + "/FontFile2 " +
+                               std::to_string(font_file) + " 0 R>>");
+  hb_blob_t* blob = subset_file(face_, glyphs);
   unsigned length = 0;
   const char* data = hb_blob_get_data(blob, &length);
-  file.stream(font_file, "/Length1 " + std::to_string(length), std::string_view(data, length));
+  file_.stream(font_file, "/Length1 " + std::to_string(length), std::string_view(data, length));
   hb_blob_destroy(blob);
-  file.stream(unicode, "", to_unicode(face));
 }
 
 }  // namespace lpt2pdf

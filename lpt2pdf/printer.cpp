@@ -38,6 +38,11 @@ constexpr char kDataParameter = 'W';
 // The pitches compressed print selects: 10, 16.67 (compressed), 12 (elite).
 constexpr double kCompressedPitch = 16.67;
 constexpr double kElitePitch = 12;
+// The pitches and heights a font is scaled to.
+constexpr double kLeastPitch = 0.1;
+constexpr double kMostPitch = 576;
+constexpr double kLeastHeight = 0.25;
+constexpr double kMostHeight = 999.75;
 enum class PrintPitch { kNormal = 0, kCompressed = 2, kElite = 4 };
 
 // The page commands' codes.
@@ -308,12 +313,7 @@ void Printer::obey_page_control(const PrinterCommand& command) {
           new_layout();
         }
         break;
-      case 'H': {  // any paper source or eject: the page in progress comes out
-        const double x = env_.cursor.x;
-        eject_if_marked();
-        env_.cursor = {x, first_line()};
-        break;
-      }
+      case 'H': eject_if_marked(); break;  // any paper source, or an eject
       case 'X':
         if (value >= 1) env_.copies = std::min(value, kMostCopies);
         break;
@@ -371,6 +371,8 @@ void Printer::obey_position(const PrinterCommand& command) {
     return set_y(moved(cursor.y, command, kDecipoint, env_.top_margin));
   }
   if (command.is('*', 'p', 'Y')) return set_y(moved(cursor.y, command, dot, env_.top_margin));
+  // A side of the sheet chosen: the page in progress comes out.
+  if (command.is('&', 'a', 'G')) return eject_if_marked();
   if (command.is('&', 'a', 'L')) return set_left_margin(command.value * env_.hmi);
   if (command.is('&', 'a', 'M')) return set_right_margin((command.value + 1) * env_.hmi);
   if (command.is('&', 'f', 'S')) {
@@ -390,10 +392,12 @@ void Printer::obey_font(const PrinterCommand& command, int font) {
   switch (command.parameter) {
     case 'P': selection.proportional = value == 1; break;
     case 'H':
-      if (command.value > 0) selection.pitch = command.value;
+      if (command.value > 0) selection.pitch = std::clamp(command.value, kLeastPitch, kMostPitch);
       break;
     case 'V':
-      if (command.value > 0) selection.height = command.value;
+      if (command.value > 0) {
+        selection.height = std::clamp(command.value, kLeastHeight, kMostHeight);
+      }
       break;
     case 'S': selection.style = value; break;
     case 'B': selection.weight = value; break;
@@ -616,32 +620,41 @@ void Printer::raster_row(std::span<const uint8_t> data) {
 }
 
 // Rows past the page's end or the image's height are not drawn, but the cursor still moves.
+// White rows end a piece of the image and the next black one starts a piece: what is skipped
+// costs nothing, however many rows it is.
 void Printer::add_raster_rows(std::span<const uint8_t> row, int times) {
   Raster& raster = raster_->raster;
-  const size_t row_bytes = (static_cast<size_t>(raster.width) + 7) / 8;
-  const int drawn = std::min(times, raster_->rows_left);
   const uint8_t last_byte_mask =
       raster.width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - raster.width % 8));
-  for (int i = 0; i < drawn; ++i) {
-    const size_t start = raster.rows.size();
-    if (row.empty()) {
-      raster.rows.resize(start + row_bytes, 0);
-    } else {
-      raster.rows.insert(raster.rows.end(), row.begin(),
-                         row.begin() + static_cast<ptrdiff_t>(row_bytes));
-    }
-    if (row_bytes > 0) raster.rows.back() &= last_byte_mask;
-  }
-  raster.height += drawn;
+  const bool white =
+      row.empty() || (std::all_of(row.begin(), row.end() - 1, [](uint8_t b) { return b == 0; }) &&
+                      (row.back() & last_byte_mask) == 0);
+  const int drawn = std::min(times, raster_->rows_left);
   raster_->rows_left -= drawn;
+  if (white) {
+    end_raster_piece();
+  } else {
+    if (raster.height == 0) raster.y = sheet_y(env_.cursor.y);
+    for (int i = 0; i < drawn; ++i) {
+      raster.rows.insert(raster.rows.end(), row.begin(), row.end());
+      raster.rows.back() &= last_byte_mask;
+    }
+    raster.height += drawn;
+  }
   set_y(env_.cursor.y + times * kPointsPerInch / raster.dpi);
+}
+
+void Printer::end_raster_piece() {
+  Raster& raster = raster_->raster;
+  if (raster.height == 0 || raster.width == 0) return;
+  Raster next{raster.x, 0, raster.dpi, raster.width, 0, {}};
+  page_.marks.emplace_back(std::in_place_type<Raster>, std::move(raster));
+  raster = std::move(next);
 }
 
 void Printer::end_raster() {
   if (!raster_) return;
-  if (raster_->raster.height > 0 && raster_->raster.width > 0) {
-    page_.marks.emplace_back(std::in_place_type<Raster>, std::move(raster_->raster));
-  }
+  end_raster_piece();
   raster_.reset();
 }
 
@@ -702,8 +715,11 @@ void Printer::eject_page() {
   page_.marks.clear();
 }
 
+// The column is kept; the next page starts at its first line.
 void Printer::eject_if_marked() {
-  if (marked()) eject_page();
+  if (!marked()) return;
+  eject_page();
+  env_.cursor.y = first_line();
 }
 
 void Printer::end_of_input() {

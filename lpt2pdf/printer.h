@@ -119,6 +119,7 @@ class Printer {
   void start_raster(bool at_cursor);
   void raster_row(std::span<const uint8_t> data);
   void add_raster_rows(std::span<const uint8_t> row, int times);
+  void end_raster_piece();
   void end_raster();
   void fill_rectangle(double black);
 

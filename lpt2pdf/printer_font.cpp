@@ -73,8 +73,7 @@ FontFace::FontFace(std::string file, int index, hb_face_t* face)
       face_(face),
       font_(hb_font_create(face)),
       units_per_em_(static_cast<int>(hb_face_get_upem(face))),
-      widths_(hb_face_get_glyph_count(face), -1),
-      used_(hb_face_get_glyph_count(face), 0) {}
+      widths_(hb_face_get_glyph_count(face), -1) {}
 
 FontFace::~FontFace() {
   hb_font_destroy(font_);
@@ -93,11 +92,6 @@ int FontFace::width(uint32_t glyph) const {
     width = static_cast<int>(std::lround(advance * kPdfEm / units_per_em_));
   }
   return width;
-}
-
-void FontFace::use(uint32_t glyph, char32_t character) {
-  if (used_[glyph] == 0) used_[glyph] = character;
-  any_used_ = true;
 }
 
 PrinterFonts::PrinterFonts() {

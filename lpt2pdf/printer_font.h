@@ -16,7 +16,7 @@
 
 namespace lpt2pdf {
 
-// One installed face as the document embeds it, with the glyphs the pages have used so far.
+// One installed face.
 class FontFace {
  public:
   // nullptr when the file is no TrueType-outline face HarfBuzz can read.
@@ -30,15 +30,11 @@ class FontFace {
   // The advance in thousandths of the em, rounded as the PDF states it, so that placing by
   // these widths lands where the PDF's reader places.
   int width(uint32_t glyph) const;
-  // Marks the glyph as drawn, for the subset, and as reading back as the character.
-  void use(uint32_t glyph, char32_t character);
 
   hb_face_t* face() const { return face_; }
   const std::string& file() const { return file_; }
   int index() const { return index_; }
-  // The character each drawn glyph reads back as, by glyph; 0 where none is drawn.
-  const std::vector<char32_t>& used() const { return used_; }
-  bool any_used() const { return any_used_; }
+  unsigned glyph_count() const { return static_cast<unsigned>(widths_.size()); }
 
  private:
   FontFace(std::string file, int index, hb_face_t* face);
@@ -49,8 +45,6 @@ class FontFace {
   hb_font_t* font_ = nullptr;
   int units_per_em_ = 1000;
   mutable std::vector<int> widths_;  // by glyph, -1 until asked
-  std::vector<char32_t> used_;
-  bool any_used_ = false;
 };
 
 struct FaceGlyph {
@@ -73,8 +67,6 @@ class PrinterFonts : public FontMetrics {
   // The face a font is drawn with when it has the character.
   FontFace& face(const Font& font) const;
   double advance(const Font& font, char32_t character) const override;
-  // Every face drawn with, in the order first drawn with.
-  const std::vector<std::unique_ptr<FontFace>>& faces() const { return faces_; }
 
  private:
   struct Style {

@@ -169,6 +169,17 @@ Image.new("RGBA", (8, 8), (255, 255, 255, 0)).save("clear.png")
             block_bytes(filled(9)) + block_bytes(filled(10)) + block_bytes(filled(255)));
   ASSERT_EQ(draw2img("--import clear.png -o clear.rjz").exit_code, 0);
   EXPECT_EQ(read_file("clear.rjz"), block_bytes(filled(0)));
+
+  // A film's own GIF, whose later frames hold only the cells they change, comes back whole.
+  draw::Canvas second = chart, third = chart;
+  second.at(5, 5) = 9;
+  third.at(70, 20) = 10;
+  const std::string film =
+      block_bytes(chart) + block_bytes(second) + block_bytes(third) + block_bytes(filled(255));
+  write_file("own.flm", film);
+  ASSERT_EQ(draw2img("own.flm -o own.gif").exit_code, 0);
+  ASSERT_EQ(draw2img("--import own.gif -o back.flm").exit_code, 0);
+  EXPECT_EQ(read_file("back.flm"), film);
 }
 
 TEST_F(Draw2img, WhatIsNoDrawingIsRefusedAndNothingIsWritten) {

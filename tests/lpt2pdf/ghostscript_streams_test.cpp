@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "printed_pages.h"
+#include "printout.h"
 #include "support/fresh_directory.h"
 #include "support/shell_command.h"
 #include "support/virtual_run.h"
@@ -109,6 +110,25 @@ TEST_F(GhostscriptStreams, RasterPagesFromEachLaserDeviceHoldTheRenderedDots) {
     EXPECT_TRUE(printed.runs().empty());
     EXPECT_EQ(differing_dots(rendered, printed_dots(printed.page(0)), c.rows_down), 0);
   }
+}
+
+// The same stream through lpt2pdf, and its PDF rendered at the stream's resolution.
+TEST_F(GhostscriptStreams, TheirRasterPdfRendersAsGhostscriptRenderedThePage) {
+  con::testing::write_file("shapes.ps", kShapes);
+  const std::vector<uint8_t> rendered = rendered_dots();
+  run_ghostscript("ljet4", "shapes.pcl");
+  const con::testing::CommandResult print = con::testing::run_command(
+      std::string(kProgram) + " -p a4 -o shapes.pdf shapes.pcl && pdftoppm -mono -r 300 " +
+      "-singlefile shapes.pdf back");
+  ASSERT_EQ(print.exit_code, 0) << print.err;
+  const std::string pbm = con::testing::read_file("back.pbm");
+  ASSERT_GE(pbm.size(), kRowBytes * kSheetHeight);
+  const std::vector<uint8_t> back(pbm.end() - static_cast<ptrdiff_t>(kRowBytes * kSheetHeight),
+                                  pbm.end());
+  // Poppler fills the row an image's bottom edge falls exactly on as well: at most that row
+  // for each piece of the image.
+  const size_t pieces = print_bytes(con::testing::read_file("shapes.pcl")).rasters().size();
+  EXPECT_LE(differing_dots(rendered, back, 15), static_cast<int>(pieces) * kSheetWidth);
 }
 
 TEST_F(GhostscriptStreams, PclXlIsRefusedBeforeAnyPage) {

@@ -1,15 +1,19 @@
-// A user's whole way: the viewer on a terminal prints a listing of a megabyte through
-// LPT1='|lpt2pdf -o x.pdf', and the PDF holds every line of it on Letter pages.
+// A user's whole way: the viewer on a terminal prints a listing through LPT1='|lpt2pdf -o x.pdf',
+// and the PDF holds every line of it on Letter pages, or every line sent before a Ctrl-C.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 
 #include "printout.h"
 #include "support/dialogue.h"
 #include "support/fresh_directory.h"
 #include "support/pty_session.h"
+#include "support/shell_command.h"
 #include "support/virtual_run.h"
 
 namespace lpt2pdf::testing {
@@ -73,6 +77,51 @@ TEST_F(Lpt2pdfTerminal, AMegabyteListingThroughTheFilterBecomesItsPages) {
     ASSERT_EQ(word.page, static_cast<int>((1 + line) / kLinesPerPage + 1)) << "data line " << line;
     ASSERT_EQ(word.column(), 1) << "data line " << line;
   }
+}
+
+bool temporary_file_here() {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (entry.path().filename().string().starts_with(".x.pdf.")) return true;
+  }
+  return false;
+}
+
+// The terminal's Ctrl-C stops the viewer, not the printer command: the viewer closes the pipe,
+// and lpt2pdf ends with its input and keeps every page it got.
+TEST_F(Lpt2pdfTerminal, CtrlCInTheViewerEndsThePrintoutWithThePagesSent) {
+  constexpr size_t kLongFile = 16 << 20;  // prints for far longer than the test waits
+  const std::string bytes = varied_bytes(kLongFile);
+  con::testing::write_file("big.bin", bytes);
+  const std::string path = std::string("PATH=") + TEXTSUITE_BIN_DIR + ":" + std::getenv("PATH");
+  PtySession session(TEXTSUITE_BIN_DIR "/viewer",
+                     {"LPT1=|lpt2pdf -o x.pdf; echo $? > status", path, "PAPERSIZE=letter"}, dir_);
+  ASSERT_TRUE(
+      converse(session, {{"FILE OLVASÓ PROGRAM", " "},
+                         {"2: NYOMTATÁS", "2"},
+                         {"Adja meg a file nevét,és a teljes elérési útvonalát", "big.bin\r"}}));
+  // The first page has reached lpt2pdf.
+  ASSERT_TRUE(session.wait_until(temporary_file_here, kPrintingMs));
+  session.send("\x03");
+  EXPECT_EQ(session.wait_exit(kPrintingMs), 255) << session.screen_text();
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPrintingMs);
+  while (con::testing::read_file("status").empty() && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(con::testing::read_file("status"), "0\n");
+  EXPECT_FALSE(temporary_file_here());
+
+  EXPECT_EQ(con::testing::run_command("qpdf --check x.pdf").exit_code, 0);
+  Printout pdf = read_pdf("x.pdf");
+  ASSERT_GT(pdf.words.size(), 3u);
+  EXPECT_LT(pdf.words.size(), 3 + kLongFile / kValuesPerLine);
+  const size_t data_lines = pdf.words.size() - 3;
+  EXPECT_EQ(pdf.pages, static_cast<int>((1 + data_lines + kLinesPerPage - 1) / kLinesPerPage));
+  // The last line may be cut where the viewer stopped.
+  for (size_t line = 0; line + 1 < data_lines; ++line) {
+    ASSERT_EQ(pdf.words[3 + line].text, listing_word(bytes, line * kValuesPerLine)) << line;
+  }
+  EXPECT_TRUE(
+      listing_word(bytes, (data_lines - 1) * kValuesPerLine).starts_with(pdf.words.back().text));
 }
 
 }  // namespace

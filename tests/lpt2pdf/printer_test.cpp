@@ -58,6 +58,7 @@ TEST(PrinterPages, EachEjectEndsAPage) {
        "E",
        {}},
       {"page eject", "one\x1b&l0Htwo", {"one", "two"}},
+      {"the back side", "one\x1b&a2Gtwo", {"one", "two"}},
       {"any paper source ejects a marked page only", "\x1b&l1Hone\x1b&l4H", {"one"}},
       {"form feed, even on a blank page", "one\f\ftwo", {"one", "", "two"}},
       {"past the text length", repeated("x\r\n", 61), {repeated("x|", 59) + "x", "x"}},
@@ -98,6 +99,8 @@ TEST(PrinterPages, PaperSizeOrientationAndCopies) {
       {"page length of 84 lines at 6 an inch: legal", "\x1b&l84P", 612, 1008, 18, 78, 1},
       {"a length no paper has changes nothing", "\x1b&l70P", 612, 792, 18, 60, 1},
       {"three copies", "\x1b&l3X", 612, 792, 18, 60, 3},
+      {"a text length of 30 lines", "\x1b&l30F", 612, 792, 18, 30, 1},
+      {"no perforation skip: down to the page's end", "\x1b&l0L", 612, 792, 18, 63, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,6 +205,7 @@ TEST(PrinterPages, FontsByTheirCharacteristics) {
       {"bold", "\x1b(s3B", {Typeface::kMonospace, true, false, 12, kPitch}},
       {"italic", "\x1b(s1S", {Typeface::kMonospace, false, true, 12, kPitch}},
       {"12 pitch", "\x1b(s12H", {Typeface::kMonospace, false, false, 10, 6}},
+      {"the largest pitch", "\x1b(s900H", {Typeface::kMonospace, false, false, 120.0 / 576, 0.125}},
       {"line printer",
        "\x1b(s0p16.67h8.5v0T",
        {Typeface::kMonospace, false, false, 120 / 16.67, 72 / 16.67}},
@@ -434,13 +438,17 @@ TEST(PrinterPages, RasterImagesInPlace) {
   Printed printed = print_bytes(
       "\x1b*p300x300Y\x1b*t300R\x1b*r12S\x1b*r1A\x1b*b0M\x1b*b2W\xff\xff\x1b*b1Y"
       "\x1b*b5M\x1b*b10W\x00\x00\x01\xf0\x05\x00\x02\x04\x00\x01\x1b*rC"s);
+  // White rows part the image into pieces.
   std::vector<Raster> rasters = printed.rasters();
-  ASSERT_EQ(rasters.size(), 1u);
-  EXPECT_NEAR(rasters[0].x, kLetterOffset + 72, 1e-9);
+  ASSERT_EQ(rasters.size(), 2u);
+  for (const Raster& raster : rasters) {
+    EXPECT_NEAR(raster.x, kLetterOffset + 72, 1e-9);
+    EXPECT_EQ(raster.width, 12);
+  }
   EXPECT_NEAR(rasters[0].y, 36 + 72, 1e-9);
-  EXPECT_EQ(rasters[0].width, 12);
-  EXPECT_EQ(rasters[0].rows,
-            (std::vector<uint8_t>{0xff, 0xf0, 0, 0, 0xf0, 0, 0xf0, 0, 0xf0, 0, 0, 0}));
+  EXPECT_EQ(rasters[0].rows, (std::vector<uint8_t>{0xff, 0xf0}));
+  EXPECT_NEAR(rasters[1].y, 36 + 72 + 2 * 0.24, 1e-9);
+  EXPECT_EQ(rasters[1].rows, (std::vector<uint8_t>{0xf0, 0, 0xf0, 0, 0xf0, 0}));
   // Rows past the page's end are not drawn; an image with no rows is not drawn at all.
   Printed long_image =
       print_bytes("\x1b*p0x2900Y\x1b*t75R\x1b*r1A" + repeated("\x1b*b1W\xff", 100) + "\x1b*rB");
