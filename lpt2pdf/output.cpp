@@ -80,7 +80,6 @@ bool Output::open() {
   target_ = resolved(path_);
   struct stat target {};
   if (::stat(target_.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-    straight_ = true;
     fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd_ < 0) return fail("cannot open " + described());
     return true;

@@ -39,7 +39,6 @@ class Output {
   std::string target_;     // the file the path names, through symbolic links
   std::string temporary_;  // the file beside the target while it is written
   bool to_standard_output_ = false;
-  bool straight_ = false;  // written to the target itself
   int fd_ = -1;
   std::vector<unsigned char> pending_;
   std::string error_;

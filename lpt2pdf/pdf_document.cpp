@@ -113,11 +113,10 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
   const double y = page_height_ - run.baseline;
   const bool fixed_pitch = run.font.pitch > 0;
   double pen = run.x;
-  const FontFace* face = nullptr;  // the face of the glyphs shown last, and its PDF font
-  PdfFont* pdf = nullptr;
-  int segment = -1;    // the font of the open text array
-  double unit = 0;     // points an adjustment of one moves the pen in it
-  double pending = 0;  // points the pen is still to move beyond the glyphs' advances
+  const FontFace* face = nullptr;  // the face of the glyphs shown last
+  int segment = -1;                // the font of the open text array
+  double unit = 0;                 // points an adjustment of one moves the pen in it
+  double pending = 0;              // points the pen is still to move beyond the glyphs' advances
   bool in_string = false;
   auto close_segment = [&] {
     if (segment < 0) return;
@@ -126,17 +125,14 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
   };
   for (const char32_t character : run.text) {
     const double advance = fixed_pitch ? run.font.pitch : fonts_.advance(run.font, character);
-    const FaceGlyph found = character == kSpace ? FaceGlyph{} : fonts_.glyph(run.font, character);
+    const Shown found = character == kSpace ? Shown{} : shown(run.font, character);
     if (found.face == nullptr) {
       pen += advance;
       pending += advance;
       continue;
     }
-    if (found.face != face) {
-      face = found.face;
-      pdf = &pdf_font(face);
-    }
-    const PdfFont::Code code = pdf->code(found.glyph, character);
+    face = found.face;
+    const PdfFont::Code code = found.code;
     if (code.font != segment) {
       close_segment();
       segment = code.font;
@@ -185,7 +181,7 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
     in_string = true;
     append_code(content_, code.byte);
     pen += advance;
-    pending += advance - face->width(found.glyph) * unit;
+    pending += advance - found.width * unit;
   }
   close_segment();
 }
@@ -238,6 +234,25 @@ void PdfDocument::set_gray(double gray) {
   append_number(content_, gray);
   content_ += " g\n";
   gray_ = gray;
+}
+
+PdfDocument::Shown PdfDocument::shown(const Font& font, char32_t character) {
+  Shown* known = nullptr;
+  if (character < 256) {
+    std::unique_ptr<Latin1>& style = latin1_[PrinterFonts::style_index(font)];
+    if (style == nullptr) style = std::make_unique<Latin1>();
+    if (style->known[character]) return style->shown[character];
+    style->known[character] = true;
+    known = &style->shown[character];
+  }
+  const FaceGlyph found = fonts_.glyph(font, character);
+  Shown looked_up;
+  if (found.face != nullptr) {
+    looked_up = {found.face, found.glyph, pdf_font(found.face).code(found.glyph, character),
+                 found.face->width(found.glyph)};
+  }
+  if (known != nullptr) *known = looked_up;
+  return looked_up;
 }
 
 PdfFont& PdfDocument::pdf_font(const FontFace* face) {

@@ -3,6 +3,7 @@
 // fonts, the page tree and the cross-reference table follow the last page.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,6 +38,14 @@ class PdfDocument : public PageSink {
   void end_text();
   void set_gray(double gray);
   PdfFont& pdf_font(const FontFace* face);
+  // What a character of a style shows: the glyph, the font and code that show it, its width.
+  struct Shown {
+    FontFace* face = nullptr;  // nullptr: nothing, no face holds the character
+    uint32_t glyph = 0;
+    PdfFont::Code code{};
+    int width = 0;
+  };
+  Shown shown(const Font& font, char32_t character);
 
   Output& output_;
   const PrinterFonts& fonts_;
@@ -46,6 +55,13 @@ class PdfDocument : public PageSink {
   std::vector<int> page_objects_;
   std::vector<std::unique_ptr<PdfFont>> pdf_fonts_;  // in order of first use
   std::unordered_map<const FontFace*, PdfFont*> embedded_;
+  // The first 256 characters of each style as shown, looked up at their first use: the most
+  // of any page.
+  struct Latin1 {
+    std::array<Shown, 256> shown;
+    std::array<bool, 256> known{};
+  };
+  std::array<std::unique_ptr<Latin1>, PrinterFonts::kStyles> latin1_;
 
   // The page being drawn.
   std::string content_;

@@ -18,10 +18,6 @@ const char* families(Typeface face) {
   return "monospace";
 }
 
-size_t style_index(const Font& font) {
-  return static_cast<size_t>(font.face) * 4 + (font.bold ? 2 : 0) + (font.italic ? 1 : 0);
-}
-
 // The face fontconfig chooses for the font; with a character, one that holds it.
 std::pair<std::string, int> fontconfig_match(const Font& font, char32_t character) {
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(families(font.face)));

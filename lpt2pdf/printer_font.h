@@ -54,6 +54,12 @@ struct FaceGlyph {
 
 class PrinterFonts : public FontMetrics {
  public:
+  // Each typeface in its weights and slants.
+  static constexpr size_t kStyles = 12;
+  static size_t style_index(const Font& font) {
+    return static_cast<size_t>(font.face) * 4 + (font.bold ? 2 : 0) + (font.italic ? 1 : 0);
+  }
+
   PrinterFonts();
   ~PrinterFonts() override;
   PrinterFonts(const PrinterFonts&) = delete;
@@ -80,7 +86,7 @@ class PrinterFonts : public FontMetrics {
   FontFace* matched(const Font& font, char32_t character) const;
   FontFace* loaded(const std::string& file, int index) const;
 
-  mutable std::array<Style, 12> styles_;  // by typeface, weight and slant
+  mutable std::array<Style, kStyles> styles_;
   mutable std::vector<std::unique_ptr<FontFace>> faces_;
   std::string error_;
 };

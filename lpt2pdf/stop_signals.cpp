@@ -44,10 +44,6 @@ bool wait_for_input(int fd) {
   return false;
 }
 
-bool stop_signalled() {
-  return g_stop_signal != 0;
-}
-
 void end_by_stop_signal() {
   const int signal = g_stop_signal;
   if (signal == 0) return;

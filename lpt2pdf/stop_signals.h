@@ -10,7 +10,6 @@ namespace lpt2pdf {
 void catch_stop_signals();
 // Waits until the file can be read; false when a stop signal came.
 bool wait_for_input(int fd);
-bool stop_signalled();
 // Ends the process by the stop signal that came, if one did.
 void end_by_stop_signal();
 

@@ -16,6 +16,13 @@
 #include "support/shell_command.h"
 #include "support/virtual_run.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig drops a piece of its configuration while it loads it, once a run: not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace lpt2pdf::testing {
 namespace {
 
