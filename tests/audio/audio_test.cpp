@@ -218,12 +218,12 @@ std::string path_name(const ::testing::TestParamInfo<Path>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, Audio,
                          ::testing::Values(Path{"AlsaToPulseAudio", "alsa", Server::kPulseAudio, 0,
-                                                40},
+                                                40, 2},
                                            Path{"PipeWire", "", Server::kPipeWire, 1024, 70, 3}),
                          path_name);
 INSTANTIATE_TEST_SUITE_P(Paths, AudioGraphAt1024,
-                         ::testing::Values(Path{"PipeWire", "pipewire", Server::kPipeWire, 1024,
-                                                0}),
+                         ::testing::Values(Path{"PipeWire", "pipewire", Server::kPipeWire, 1024, 0,
+                                                3}),
                          path_name);
 
 }  // namespace
