@@ -1,6 +1,8 @@
 #include "console/sound/audio_device.h"
 
 #include <alsa/asoundlib.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <time.h>
 
@@ -41,6 +43,8 @@ constexpr int64_t kShortBufferServesUs = kBufferUs - kPeriodUs;
 // The first passes of an opening fill the buffer: they say nothing of how the device takes.
 constexpr int kFillingPasses = 3;
 constexpr int kWaitTimeoutMs = 100;
+constexpr int kAudioThreadPriority =
+    10;  // low among real-time threads: a sound server's are higher
 // The device is closed once it has been silent this long, so that the sound server sleeps.
 constexpr int64_t kCloseAfterSilenceUs = 1'000'000;
 // A device that stops taking samples is given this long after its last sound to finish, so a
@@ -193,6 +197,11 @@ bool AudioDevice::finished() {
 }
 
 void AudioDevice::run() {
+  // Real-time scheduling where the system grants it, as sound servers give their clients: a
+  // busy machine then does not hold the thread up past what the buffer holds.
+  sched_param priority{};
+  priority.sched_priority = kAudioThreadPriority;
+  pthread_setschedparam(pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &priority);
   for (;;) {
     {
       // Closed, the device waits for a tone without a wake-up of its own.

@@ -22,6 +22,9 @@ constexpr const char* kLibrary = "libpipewire-0.3.so.0";
 // The graph's cycle the stream asks for: a few milliseconds, as a game's sound wants.
 constexpr const char* kNodeLatency = "256/48000";
 constexpr int64_t kCloseAfterSilenceUs = 1'000'000;
+// The graph takes a whole cycle at its start: a change the program makes up to this long after
+// its stamp (a wake-up late on a busy machine) still lands at its own sample.
+constexpr int64_t kLateChangeUs = 5'000;
 // A graph that stops taking samples is given this long after the last sound to finish.
 constexpr int64_t kLongestCloseUs = 200'000;
 
@@ -240,7 +243,7 @@ void PipeWireOutput::process() {
   {
     std::lock_guard lock(mutex_);
     // The graph takes a whole cycle at once: the lead covers it, so the samples are due.
-    playhead_.place(renderer_, now, held_us, frames);
+    playhead_.place(renderer_, now, held_us, frames, kLateChangeUs);
     renderer_.render(std::span(samples, frames));
     if (renderer_.silence_ahead() != ToneRenderer::kAllSilent) quiet_since_us_ = now;
     if (!closing_ && !silence_told_ && now - quiet_since_us_ > kCloseAfterSilenceUs) {

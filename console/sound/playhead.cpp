@@ -7,9 +7,6 @@
 namespace con {
 namespace {
 
-// A change the program makes a little after its stamp (it woke a little late from a delay)
-// still lands at its own sample, not at the next one still to be rendered.
-constexpr int64_t kLeadMarginUs = 2'000;
 constexpr int64_t kLargestLeadUs = 100'000;
 
 }  // namespace
@@ -18,11 +15,12 @@ int64_t frames_to_us(int64_t frames) {
   return frames * kMicrosecondsPerSecond / kSampleRate;
 }
 
-int64_t Playhead::place(ToneRenderer& renderer, int64_t now_us, int64_t held_us, int64_t room) {
+int64_t Playhead::place(ToneRenderer& renderer, int64_t now_us, int64_t held_us, int64_t room,
+                        int64_t margin_us) {
   const int64_t silent = renderer.silence_ahead();
   const int64_t heard_us = now_us + held_us;
   // An output that holds more than the lead would play changes not yet made: lead more.
-  const int64_t needed_us = std::min(held_us + frames_to_us(room) + kLeadMarginUs, kLargestLeadUs);
+  const int64_t needed_us = std::min(held_us + frames_to_us(room) + margin_us, kLargestLeadUs);
   if (silent == 0) {
     // While a tone sounds the timeline runs on sample after sample, whatever the output says
     // of its delay meanwhile (a first pass that could not tell it, a server's cycle showing
