@@ -17,13 +17,16 @@ constexpr size_t kMaxLineTyped = 126;
 
 // A line of the plain standard input, its text cut to what is kept; `host` the bytes that came
 // (the text made UTF-8 when it was cut).
-FileName read_stream_line(bool& at_end) {
+// The prompt before it is on the output first; a failure either way stops the run at once, naming
+// `call`.
+FileName read_stream_line(bool& at_end, uint16_t call) {
   Runtime& rt = runtime();
-  rt.output.flush();
+  if (rt.output.flush() != 0) run_time_error(kDiskWrite, kCallWriteText);
   std::string bytes;
   uint8_t byte;
   int result;
   while ((result = rt.input.get(byte)) == 0 && byte != '\n') bytes += static_cast<char>(byte);
+  if (result > 0) run_time_error(kDiskRead, call);
   at_end = result != 0 && bytes.empty();
   if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
   FileName line{to_cp852(bytes), std::move(bytes)};
@@ -85,10 +88,10 @@ class LineEditor {
 };
 
 // The next line typed or read; none at the end of the input.
-std::optional<FileName> next_input_line() {
+std::optional<FileName> next_input_line(uint16_t call) {
   if (runtime().has_screen()) return file_name(LineEditor().run());
   bool at_end;
-  FileName line = read_stream_line(at_end);
+  FileName line = read_stream_line(at_end, call);
   if (at_end) return std::nullopt;
   return line;
 }
@@ -100,12 +103,12 @@ std::string read_line() {
 }
 
 FileName read_file_name() {
-  return next_input_line().value_or(FileName{});
+  return next_input_line(kCallReadLine).value_or(FileName{});
 }
 
 int16_t read_int() {
   for (;;) {
-    std::optional<FileName> read = next_input_line();
+    std::optional<FileName> read = next_input_line(kCallReadInt);
     if (!read) return 0;
     const std::string* line = &read->text;
     size_t start = 0;
