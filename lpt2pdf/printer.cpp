@@ -48,8 +48,21 @@ enum class PrintPitch { kNormal = 0, kCompressed = 2, kElite = 4 };
 // The page commands' codes.
 constexpr int kPushPosition = 0;
 constexpr int kPopPosition = 1;
-constexpr int kStartMacro = 0;
-constexpr int kEndMacro = 1;
+enum class MacroControl {
+  kStartDefinition = 0,
+  kEndDefinition = 1,
+  kExecute = 2,  // in the environment as it stands, changes kept
+  kCall = 3,     // the environment kept aside and put back after
+  kEnableOverlay = 4,
+  kDisableOverlay = 5,
+  kDeleteAll = 6,
+  kDeleteTemporary = 7,
+  kDelete = 8,
+  kMakeTemporary = 9,
+  kMakePermanent = 10,
+};
+// A macro may run another, and that one a third; no deeper.
+constexpr int kMostNestedMacros = 2;
 constexpr int kWrapOn = 0;
 constexpr int kWrapOff = 1;
 enum class Fill { kBlack = 0, kWhite = 1, kShade = 2, kCrossHatch = 3, kPattern = 5 };
@@ -140,6 +153,7 @@ void Printer::start_job() {
 }
 
 void Printer::take_pcl(uint8_t byte) {
+  if (mode_ == Mode::kMacroDefinition) macros_.record(byte);
   if (escape_.active()) {
     switch (escape_.take(byte)) {
       case EscapeSequence::Step::kTaken: return;
@@ -199,6 +213,8 @@ void Printer::take_data(const PrinterCommand& command, std::span<const uint8_t> 
 void Printer::reset() {
   end_raster();
   eject_if_marked();
+  macros_.erase_temporary();
+  overlay_.reset();
   env_ = power_on();
   lay_out_page();
   font_changed();
@@ -214,6 +230,7 @@ void Printer::obey(const PrinterCommand& command) {
   if (!raster_command) end_raster();
   if (command.parameterised == 0) return obey_two_character(command);
   if (command.is('%', 0, 'X') && whole(command.value) == kUniversalExit) {
+    if (macro_depth_ > 0) return;  // a macro cannot end the job
     reset();
     mode_ = Mode::kJobStart;
     return;
@@ -222,10 +239,7 @@ void Printer::obey(const PrinterCommand& command) {
     mode_ = Mode::kPlotter;
     return;
   }
-  if (command.is('&', 'f', 'X') && whole(command.value) == kStartMacro) {
-    mode_ = Mode::kMacroDefinition;
-    return;
-  }
+  if (command.is('&', 'f', 'X') || command.is('&', 'f', 'Y')) return obey_macro(command);
   if (command.parameterised == '&' && (command.group == 'l' || command.group == 'k' ||
                                        command.group == 's' || command.group == 'u')) {
     return obey_page_control(command);
@@ -265,7 +279,11 @@ void Printer::obey_outside_pcl(const PrinterCommand& command) {
   }
   if (mode_ == Mode::kPlotter && command.is('%', 0, 'A')) mode_ = Mode::kPcl;
   if (mode_ == Mode::kMacroDefinition) {
-    if (command.is('&', 'f', 'X') && whole(command.value) == kEndMacro) mode_ = Mode::kPcl;
+    if (command.is('&', 'f', 'X') &&
+        whole(command.value) == static_cast<int>(MacroControl::kEndDefinition)) {
+      macros_.end_definition();
+      mode_ = Mode::kPcl;
+    }
     skip_data(command);
   }
 }
@@ -276,7 +294,9 @@ void Printer::skip_data(const PrinterCommand& command) {
 
 void Printer::obey_two_character(const PrinterCommand& command) {
   switch (command.parameter) {
-    case 'E': reset(); break;
+    case 'E':
+      if (macro_depth_ == 0) reset();  // a macro cannot reset the printer
+      break;
     case '9':  // margins cleared
       env_.left_margin = 0;
       env_.right_margin = env_.format.width;
@@ -423,6 +443,53 @@ void Printer::font_changed() {
   const FontSelection& selection = env_.fonts[env_.font];
   font_ = selection.font();
   env_.hmi = selection.proportional ? metrics_.advance(font_, U' ') : font_.pitch;
+}
+
+// ---- macros
+
+void Printer::obey_macro(const PrinterCommand& command) {
+  const int value = whole(command.value);
+  if (command.parameter == 'Y') return macros_.select(value);
+  const int id = macros_.selected();
+  switch (static_cast<MacroControl>(value)) {
+    case MacroControl::kStartDefinition:
+      macros_.start_definition();
+      mode_ = Mode::kMacroDefinition;
+      break;
+    case MacroControl::kEndDefinition: break;  // none being defined
+    case MacroControl::kExecute: run_macro(id); break;
+    case MacroControl::kCall: call_macro(id); break;
+    case MacroControl::kEnableOverlay: overlay_ = id; break;
+    case MacroControl::kDisableOverlay: overlay_.reset(); break;
+    case MacroControl::kDeleteAll: macros_.erase_all(); break;
+    case MacroControl::kDeleteTemporary: macros_.erase_temporary(); break;
+    case MacroControl::kDelete: macros_.erase(id); break;
+    case MacroControl::kMakeTemporary: macros_.make_permanent(id, false); break;
+    case MacroControl::kMakePermanent: macros_.make_permanent(id, true); break;
+  }
+}
+
+// The macro's bytes are taken as if they came now, by a command reader of their own.
+void Printer::run_macro(int id) {
+  const std::string* macro = macros_.find(id);
+  if (macro == nullptr || macro_depth_ >= kMostNestedMacros) return;
+  const std::string bytes = *macro;  // the macro may delete itself
+  EscapeSequence outside = std::move(escape_);
+  escape_ = EscapeSequence();
+  ++macro_depth_;
+  for (char byte : bytes) take_pcl(static_cast<uint8_t>(byte));
+  --macro_depth_;
+  escape_ = std::move(outside);
+}
+
+// What the macro sets lasts only while it runs; where it leaves the cursor stays.
+void Printer::call_macro(int id) {
+  const Environment kept = env_;
+  run_macro(id);
+  const Position cursor = env_.cursor;
+  env_ = kept;
+  env_.cursor = cursor;
+  font_changed();
 }
 
 // ---- text
@@ -704,8 +771,18 @@ bool Printer::marked() const {
   return !page_.marks.empty() || underline_ || (raster_ && raster_->raster.height > 0);
 }
 
-// A form feed ejects the sheet even when nothing is marked on it, as the printer does.
+// A form feed ejects the sheet even when nothing is marked on it, as the printer does. The
+// overlay macro marks every sheet before it comes out, from the top of the page.
 void Printer::eject_page() {
+  if (in_overlay_) return;
+  if (overlay_) {
+    in_overlay_ = true;
+    const Position cursor = env_.cursor;
+    env_.cursor = {0, first_line()};
+    call_macro(*overlay_);
+    env_.cursor = cursor;
+    in_overlay_ = false;
+  }
   end_raster();
   end_underline();
   page_.width = env_.format.sheet_width;

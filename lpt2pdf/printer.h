@@ -10,6 +10,7 @@
 #include "lpt2pdf/escape_sequence.h"
 #include "lpt2pdf/font_selection.h"
 #include "lpt2pdf/job_language.h"
+#include "lpt2pdf/macros.h"
 #include "lpt2pdf/page.h"
 #include "lpt2pdf/page_format.h"
 #include "lpt2pdf/raster_rows.h"
@@ -74,7 +75,7 @@ class Printer {
     kJobStart,  // before a job's own bytes: job language lines, or another language
     kPcl,
     kPlotter,          // vector graphics, skipped to their end
-    kMacroDefinition,  // stored by the printer, here skipped
+    kMacroDefinition,  // its bytes stored, not obeyed
     kRefused,
   };
 
@@ -97,6 +98,9 @@ class Printer {
   void obey_raster(const PrinterCommand& command);
   void obey_rectangle(const PrinterCommand& command);
   void skip_data(const PrinterCommand& command);
+  void obey_macro(const PrinterCommand& command);
+  void run_macro(int id);
+  void call_macro(int id);
 
   void print(uint8_t code);
   void strike(char32_t character, double advance);
@@ -144,6 +148,10 @@ class Printer {
   double run_end_ = 0;             // where the page's last mark ends, when it is a text run
   std::optional<Rect> underline_;  // the underline being drawn, not yet on the page
   std::optional<RasterImage> raster_;
+  Macros macros_;
+  std::optional<int> overlay_;  // the macro run on every page before it comes out
+  int macro_depth_ = 0;         // of macros running inside each other
+  bool in_overlay_ = false;
 };
 
 }  // namespace lpt2pdf

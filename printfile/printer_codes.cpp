@@ -33,8 +33,34 @@ constexpr std::array<uint8_t, 256> make_table() {
   return table;
 }
 
+constexpr std::array<uint8_t, kPastTwoByteLetters> make_letter_table() {
+  const std::array<uint8_t, 256> byte_codes = make_table();
+  std::array<uint8_t, kPastTwoByteLetters> table{};
+  for (char32_t letter = 0; letter < kPastTwoByteLetters; ++letter) {
+    const int code = con::cp852_of(letter);
+    table[letter] = code < 0 ? '?' : byte_codes[code];
+  }
+  return table;
+}
+
+constexpr std::array<uint8_t, kBytesBelowThreeByteLeads * kFollowerValues> make_host_letters() {
+  const std::array<uint8_t, kPastTwoByteLetters> letters = make_letter_table();
+  std::array<uint8_t, kBytesBelowThreeByteLeads * kFollowerValues> table{};
+  for (size_t byte = 0; byte < kBytesBelowThreeByteLeads; ++byte) {
+    for (size_t low_bits = 0; low_bits < kFollowerValues; ++low_bits) {
+      const bool lead = byte >= 0xC0, follower = byte >= 0x80 && !lead;
+      const size_t letter = lead ? (byte & 0x1F) << 6 | low_bits : byte;
+      table[byte * kFollowerValues + low_bits] = follower ? 0 : letters[letter];
+    }
+  }
+  return table;
+}
+
 }  // namespace
 
 const std::array<uint8_t, 256> printer_code_table = make_table();
+const std::array<uint8_t, kPastTwoByteLetters> two_byte_letter_codes = make_letter_table();
+const std::array<uint8_t, kBytesBelowThreeByteLeads* kFollowerValues> host_letter_codes =
+    make_host_letters();
 
 }  // namespace printfile

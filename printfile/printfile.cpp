@@ -1,6 +1,8 @@
 #include "printfile/printfile.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "console/console.h"
 #include "console/text/host_text.h"
@@ -86,30 +88,105 @@ struct PrintPlace {
 };
 
 constexpr size_t kGatheredBytes = size_t{1} << 14;
+// UTF-8: the bytes that follow a lead byte are 10xxxxxx; C0 on leads two bytes, E0 on more.
+constexpr uint8_t kFollowerMask = 0xC0;
+constexpr uint8_t kFollowerBits = 0x80;
+constexpr uint8_t kTwoByteLead = 0xC0;
+constexpr uint8_t kThreeByteLead = 0xE0;
 constexpr size_t kMostBytesOfALetter = 3;  // a blank, a carriage return, the letter
 
-void hand_on(PrintPlace& place, Printer& printer) {
-  write_text(printer, {reinterpret_cast<const char*>(place.bytes), place.count});
-  place.count = 0;
+// The gathered bytes to the printer; the place is taken by value, so that it stays in registers.
+void hand_on(Printer& printer, const uint8_t* bytes, size_t count) {
+  write_text(printer, {reinterpret_cast<const char*>(bytes), count});
 }
 
-// One letter of the file, as its printer code. A line feed of its own goes with a carriage
-// return, since a printer keeps its column at a bare line feed. Inlined: a call a letter would
-// cost much of a print's time.
-[[gnu::always_inline]] inline void print_letter(PrintPlace& place, Printer& printer, uint8_t code) {
-  if (place.print_column == kLineStart) place.bytes[place.count++] = ' ';
+// One letter of the file, as its printer code; or, when it does not `start_a_letter`, a later
+// byte of a letter already printed, which adds nothing (its code is 0). Both run the same steps,
+// so that text of one- and two-byte letters mixed costs no guess at each byte. A line feed of its
+// own goes with a carriage return, since a printer keeps its column at a bare line feed.
+// Inlined: a call a letter would cost much of a print's time.
+[[gnu::always_inline]] inline void print_letter(PrintPlace& place, Printer& printer, uint8_t code,
+                                                unsigned starts_a_letter = 1) {
+  if (place.print_column == kLineStart && starts_a_letter) place.bytes[place.count++] = ' ';
   if (code == kLineFeed && !place.after_carriage_return)
     place.bytes[place.count++] = kCarriageReturn;
-  place.bytes[place.count++] = code;
+  place.bytes[place.count] = code;
+  place.count += starts_a_letter;
   place.after_carriage_return = code == kCarriageReturn;
-  ++place.print_column;
+  place.print_column += starts_a_letter;
   if (code == kLineFeed) place.print_column = kLineStart;
   if (place.print_column == kPastLineEnd) {
     place.bytes[place.count++] = kCarriageReturn;
     place.bytes[place.count++] = kLineFeed;
     place.print_column = kLineStart;
   }
-  if (place.count > kGatheredBytes - kMostBytesOfALetter) hand_on(place, printer);
+  if (place.count > kGatheredBytes - kMostBytesOfALetter) {
+    hand_on(printer, place.bytes, place.count);
+    place.count = 0;
+  }
+}
+
+constexpr size_t kWord = sizeof(uint64_t);
+
+// True when none of the eight bytes at `bytes` is a control byte or leads a letter of three
+// bytes or more: each is ASCII, a lead of two bytes or a follower.
+bool plain_bytes(const uint8_t* bytes) {
+  constexpr uint64_t kEach = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = kEach * 0x80;
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  const uint64_t below_blank = (word - kEach * 0x20) & ~word & kHighBits;
+  const uint64_t three_byte_lead = word & (word << 1) & (word << 2) & kHighBits;
+  return (below_blank | three_byte_lead) == 0;
+}
+
+// A piece of a file of the host's text. Letters of one and two bytes, nearly all there are, are
+// taken a byte at a time, each byte with the one after it; a longer letter, and one that the
+// piece's end cuts, goes through `letters`, which carries it on into the next piece. The place
+// is a copy for the piece, so that it stays in registers.
+PrintPlace print_host_text(PrintPlace place, Printer& printer, Utf8Decoder& letters,
+                           std::span<const uint8_t> piece) {
+  // What a byte through `letters` finishes: none, a letter, or a broken one and the byte's own.
+  auto decode = [&place, &printer, &letters](uint8_t byte) {
+    std::array<char32_t, 2> finished;
+    size_t count = 0;
+    letters.add(byte, [&](char32_t letter) { finished[count++] = letter; });
+    for (size_t k = 0; k < count; ++k) {
+      print_letter(place, printer, printer_code_of_letter(finished[k]));
+    }
+  };
+  const size_t size = piece.size();
+  size_t i = 0;
+  while (i < size && letters.in_sequence()) decode(piece[i++]);
+  for (; i < size; ++i) {
+    // Eight plain bytes within a printed line go with no question asked of each.
+    while (i + kWord < size && place.print_column > kLineStart &&
+           place.print_column + static_cast<int>(kWord) < kPastLineEnd &&
+           plain_bytes(piece.data() + i)) {
+      for (size_t k = 0; k < kWord; ++k, ++i) {
+        const unsigned starts_a_letter = (piece[i] & kFollowerMask) != kFollowerBits;
+        place.bytes[place.count] = host_letter_code(piece[i], piece[i + 1]);
+        place.count += starts_a_letter;
+        place.print_column += starts_a_letter;
+      }
+      place.after_carriage_return = false;
+      if (place.count > kGatheredBytes - kWord) {
+        hand_on(printer, place.bytes, place.count);
+        place.count = 0;
+      }
+    }
+    if (i == size) break;
+    const uint8_t byte = piece[i];
+    if (byte >= kThreeByteLead || (byte >= kTwoByteLead && i + 1 == size)) {
+      decode(byte);
+      while (letters.in_sequence() && i + 1 < size) decode(piece[++i]);
+      continue;
+    }
+    const unsigned starts_a_letter = (byte & kFollowerMask) != kFollowerBits;
+    const uint8_t next = piece[std::min(i + 1, size - 1)];
+    print_letter(place, printer, host_letter_code(byte, next), starts_a_letter);
+  }
+  return place;
 }
 
 }  // namespace
@@ -129,23 +206,22 @@ void print_file(PrintfileState& state) {
   const bool host_text = state.host_text;
   std::array<uint8_t, kGatheredBytes> gathered;
   PrintPlace place{.bytes = gathered.data()};
-  // A letter of the host's text is done when its last byte is read.
+  // A letter of the host's text may run on from one piece of the file into the next.
   Utf8Decoder letters;
-  auto print_host_letter = [&](char32_t letter) {
-    print_letter(place, printer, printer_code_of_letter(letter));
-  };
   while (!eof(state.printed_file)) {
-    for (uint8_t current_byte : read_bytes(state.printed_file)) {
-      if (host_text) {
-        letters.add(current_byte, print_host_letter);
-      } else {
+    const std::span<const uint8_t> piece = read_bytes(state.printed_file);
+    if (host_text) {
+      place = print_host_text(place, printer, letters, piece);
+    } else {
+      for (uint8_t current_byte : piece)
         print_letter(place, printer, to_printer_code(current_byte));
-      }
     }
-    hand_on(place, printer);  // before the file is read on, which may fail
+    hand_on(printer, place.bytes, place.count);  // before the file is read on, which may fail
+    place.count = 0;
   }
-  letters.finish(print_host_letter);  // a letter cut short by a file changed since the check
-  hand_on(place, printer);
+  // A letter cut short by a file changed since it was found to be the host's text.
+  letters.finish([&](char32_t) { print_letter(place, printer, '?'); });
+  hand_on(printer, place.bytes, place.count);
 }
 
 void printfile_main() {

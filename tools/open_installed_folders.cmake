@@ -2,8 +2,9 @@
 # umask made them, as its files are. Run last by the install and by cpack before it packs.
 #   cpack: every folder of the package's staging folder;
 #   an install staged in DESTDIR: every folder from there down to an installed file;
-#   an install in place: only the suite's own folders (textsuite_own_folders), since the
-#   others belong to the system.
+#   an install in place: the suite's own folders (textsuite_own_folders) and those the install
+#   made (textsuite_new_folders, noted by tools/note_missing_folders.cmake), since the others
+#   belong to the system.
 set(folders)
 set(staging "$ENV{DESTDIR}")
 if(staging)
@@ -21,7 +22,7 @@ elseif(staging)
     endwhile()
   endforeach()
 else()
-  set(folders ${textsuite_own_folders})
+  set(folders ${textsuite_own_folders} ${textsuite_new_folders})
 endif()
 list(REMOVE_DUPLICATES folders)
 foreach(folder IN LISTS folders)

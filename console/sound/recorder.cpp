@@ -1,6 +1,8 @@
 #include "console/sound/recorder.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstring>
 
 #include "console/base/clock.h"
+#include "console/base/stop_flags.h"
 
 namespace con {
 namespace {
@@ -18,6 +21,11 @@ constexpr int kBytesPerSample = 2;
 constexpr uint32_t kWavHeaderBytes = 44;
 constexpr uint32_t kLargestWavData = 0xFFFFFFFFu - kWavHeaderBytes;
 constexpr size_t kChunkSamples = 4096;
+// A reader that takes nothing for this long at the end gets nothing more.
+constexpr int kReaderGiveUpMs = 500;
+// At most this much (about three minutes of sound) waits for a reader; past it the recording
+// stops, as on a full disk.
+constexpr size_t kMostWaiting = 16u << 20;
 
 void put_le(unsigned char*& at, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) *at++ = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
@@ -50,9 +58,16 @@ std::array<unsigned char, kWavHeaderBytes> wav_header(uint32_t data_bytes) {
 }  // namespace
 
 std::unique_ptr<WavRecorder> WavRecorder::create(const std::string& path, int64_t start_us) {
-  // Not inherited by a printer command.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Not inherited by a printer command. A named pipe opens when its reader comes; a resize
+  // meanwhile is no reason to give up, a stop is.
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR && !stop_requested());
   if (fd < 0) return nullptr;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode))
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
   return std::unique_ptr<WavRecorder>(new WavRecorder(fd, path, start_us));
 }
 
@@ -67,9 +82,11 @@ WavRecorder::~WavRecorder() {
 }
 
 bool WavRecorder::append(const unsigned char* bytes, size_t count) {
-  while (count > 0 && error_ == 0) {
+  if (!waiting_.empty() && !send_waiting()) return false;
+  while (count > 0 && error_ == 0 && waiting_.empty()) {
     ssize_t n = ::write(fd_, bytes, count);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;  // the reader takes the rest later
     if (n <= 0) {
       error_ = n < 0 ? errno : ENOSPC;
       break;
@@ -78,7 +95,45 @@ bool WavRecorder::append(const unsigned char* bytes, size_t count) {
     bytes += n;
     count -= static_cast<size_t>(n);
   }
+  if (count == 0 || error_ != 0) return error_ == 0;
+  // No allocation in a signal handler: there the bytes the reader has not taken are lost.
+  if (in_handler_ || waiting_.size() + count > kMostWaiting) {
+    reader_stopped_ = true;
+    error_ = EAGAIN;
+    return false;
+  }
+  waiting_.append(reinterpret_cast<const char*>(bytes), count);
+  return true;
+}
+
+bool WavRecorder::send_waiting() {
+  size_t sent = 0;
+  while (sent < waiting_.size() && error_ == 0) {
+    ssize_t n = ::write(fd_, waiting_.data() + sent, waiting_.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    if (n <= 0) {
+      error_ = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    file_bytes_ += static_cast<uint32_t>(n);
+    sent += static_cast<size_t>(n);
+  }
+  waiting_.erase(0, sent);
   return error_ == 0;
+}
+
+void WavRecorder::drain_waiting() {
+  while (!waiting_.empty() && error_ == 0 && !stop_requested()) {
+    pollfd room{fd_, POLLOUT, 0};
+    if (::poll(&room, 1, kReaderGiveUpMs) == 0) break;
+    send_waiting();
+  }
+  if (!waiting_.empty() && error_ == 0) {
+    reader_stopped_ = true;
+    error_ = EAGAIN;
+  }
+  waiting_.clear();
 }
 
 uint32_t WavRecorder::data_bytes() const {
@@ -131,11 +186,13 @@ void WavRecorder::close(int64_t end_us) {
     renderer_.change(end_us, 0);
     render_until(end_us + kFadeUs);
   }
+  drain_waiting();
   finish_file();
 }
 
 void WavRecorder::close_from_handler(int64_t end_us) {
   if (fd_ < 0) return;
+  in_handler_ = true;
   if (!busy_ && !renderer_.changes_waiting()) render_until(end_us);
   finish_file();  // write(2), pwrite and close alone: safe in the handler
 }
@@ -151,7 +208,8 @@ std::string WavRecorder::problem() const {
   char line[64];
   std::snprintf(line, sizeof line, "%.1f s",
                 static_cast<double>(data_bytes()) / (kBytesPerSample * kSampleRate));
-  return "the recording " + path_ + " stops at " + line + ": " + std::strerror(error_);
+  const char* cause = reader_stopped_ ? "its reader took no more" : std::strerror(error_);
+  return "the recording " + path_ + " stops at " + line + ": " + cause;
 }
 
 }  // namespace con

@@ -1,6 +1,8 @@
 // A mono 16-bit PCM WAV file of everything the speaker gave, silences included, written as
 // the run goes. Its header always matches what the file holds: it is completed when the file
-// is closed, from a crash handler, and when the disk fills up.
+// is closed, from a crash handler, and when the disk fills up. A pipe or a device is written
+// without blocking: what its reader has not taken yet waits in memory, so a reader that stops
+// never holds the program.
 #pragma once
 
 #include <atomic>
@@ -15,7 +17,7 @@ namespace con {
 
 class WavRecorder : public Speaker {
  public:
-  // Records from `start_us` on; null when the file cannot be made.
+  // Records from `start_us` on; null when the file cannot be made, errno saying why.
   static std::unique_ptr<WavRecorder> create(const std::string& path, int64_t start_us);
   ~WavRecorder() override;  // completes the file with what it holds, when not closed
 
@@ -28,6 +30,10 @@ class WavRecorder : public Speaker {
   WavRecorder(int fd, std::string path, int64_t start_us);
   void render_until(int64_t at_us);
   bool append(const unsigned char* bytes, size_t count);
+  // Writes what waits for a pipe's reader, as far as it takes it now.
+  bool send_waiting();
+  // At the end: gives the reader the rest while it takes it, never waiting on one that stopped.
+  void drain_waiting();
   uint32_t data_bytes() const;
   void write_header();
   void finish_file();
@@ -38,7 +44,10 @@ class WavRecorder : public Speaker {
   std::atomic<uint32_t> file_bytes_{0};  // on disk, the header's first version included
   // The run is inside the recorder: a signal handler then only completes the header.
   std::atomic<bool> busy_{false};
-  int error_ = 0;  // of the write that failed; nothing is written after it
+  int error_ = 0;                // of the write that failed; nothing is written after it
+  std::string waiting_;          // taken by no reader yet
+  bool reader_stopped_ = false;  // the reader left bytes untaken: the recording stops there
+  bool in_handler_ = false;
 };
 
 }  // namespace con

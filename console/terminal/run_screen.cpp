@@ -3,10 +3,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "console/base/clock.h"
+#include "console/base/stop_flags.h"
 #include "console/run/command_line.h"
 #include "console/run/run_common.h"
 #include "console/run/settings.h"
@@ -21,9 +24,17 @@
 namespace con {
 namespace {
 
-// The recording SPEAKER_WAV names, else the audio device; null when neither can be had.
-std::unique_ptr<Speaker> open_speaker(const Settings& settings, int64_t start_us) {
-  if (!settings.speaker_wav.empty()) return WavRecorder::create(settings.speaker_wav, start_us);
+// The recording SPEAKER_WAV names, else the audio device; null when neither can be had. A
+// recording that cannot be made is said in `problem`, and the run sounds on the device instead.
+std::unique_ptr<Speaker> open_speaker(const Settings& settings, int64_t start_us,
+                                      std::string& problem) {
+  if (!settings.speaker_wav.empty()) {
+    if (auto recorder = WavRecorder::create(settings.speaker_wav, start_us)) return recorder;
+    if (!stop_requested()) {
+      problem = "SPEAKER_WAV: " + settings.speaker_wav + ": " + std::strerror(errno) +
+                "; the run was not recorded";
+    }
+  }
   return open_audio_device(start_us);
 }
 
@@ -54,7 +65,8 @@ int run_screen_program(int argc, const char* const* argv, std::string_view name,
   if (!settings.screen_cast.empty())
     cast = std::make_unique<ScreenCast>(settings.screen_cast, settings.term, monotonic_us());
   TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings), cast.get());
-  std::unique_ptr<Speaker> speaker = open_speaker(settings, terminal.now_us());
+  std::string recording_problem;
+  std::unique_ptr<Speaker> speaker = open_speaker(settings, terminal.now_us(), recording_problem);
   ProgramStop stop;
   {
     Runtime rt(&terminal, STDIN_FILENO, STDOUT_FILENO, settings.printer, speaker.get());
@@ -63,14 +75,14 @@ int run_screen_program(int argc, const char* const* argv, std::string_view name,
     terminal.restore();  // first: the user has the terminal back even while the sound ends
     if (speaker) speaker->close(terminal.now_us());
   }
-  if (speaker && !speaker->problem().empty()) {
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(),
-                 speaker->problem().c_str());
-  }
-  if (cast && !cast->problem().empty()) {
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(),
-                 cast->problem().c_str());
-  }
+  // Said once the user has the terminal back, so that no line is lost under the screen.
+  auto say = [name](const std::string& problem) {
+    if (problem.empty()) return;
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), problem.c_str());
+  };
+  say(recording_problem);
+  if (speaker) say(speaker->problem());
+  if (cast) say(cast->problem());
   return exit_with(stop);
 }
 

@@ -1,55 +1,85 @@
 #include "console/text/host_text.h"
 
-#include <cstddef>
-#include <cstring>
+#include <array>
 
 namespace con {
 namespace {
 
-constexpr uint64_t kHighBits = 0x8080808080808080u;
+// The check runs a state machine over the bytes, one table lookup and one shift a byte, with
+// no branch that depends on the text. Each state is a bit offset, a multiple of 6, into the
+// 64-bit row of the byte that comes: the 6 bits there are the offset of the next state.
+enum State : uint8_t {
+  kBetweenLetters,  // the end of a letter, or the start
+  kBroken,          // not UTF-8, whatever follows
+  kOneMore,         // one byte 80 to BF ends the letter
+  kTwoMore,
+  kThreeMore,
+  kAfterE0,  // A0 to BF next: below, the letter would be overlong
+  kAfterED,  // 80 to 9F next: above, a surrogate
+  kAfterF0,  // 90 to BF next: below, overlong
+  kAfterF4,  // 80 to 8F next: above, past U+10FFFF
+  kStates,
+};
 
-// The letters of most European text: a lead byte C2 to DF and one follower, checked at once.
-bool two_byte_letter_at(const uint8_t* next, const uint8_t* end) {
-  return end - next >= 2 && next[0] >= 0xC2 && next[0] <= 0xDF && (next[1] & 0xC0) == 0x80;
+constexpr int kBitsAState = 6;
+
+constexpr State next_state(State state, uint8_t byte) {
+  auto within = [byte](int lowest, int highest) { return byte >= lowest && byte <= highest; };
+  switch (state) {
+    case kBetweenLetters:
+      if (byte < 0x80) return kBetweenLetters;
+      if (within(0xC2, 0xDF)) return kOneMore;
+      if (byte == 0xE0) return kAfterE0;
+      if (byte == 0xED) return kAfterED;
+      if (within(0xE1, 0xEF)) return kTwoMore;
+      if (byte == 0xF0) return kAfterF0;
+      if (byte == 0xF4) return kAfterF4;
+      if (within(0xF1, 0xF3)) return kThreeMore;
+      return kBroken;
+    case kOneMore: return within(0x80, 0xBF) ? kBetweenLetters : kBroken;
+    case kTwoMore: return within(0x80, 0xBF) ? kOneMore : kBroken;
+    case kThreeMore: return within(0x80, 0xBF) ? kTwoMore : kBroken;
+    case kAfterE0: return within(0xA0, 0xBF) ? kOneMore : kBroken;
+    case kAfterED: return within(0x80, 0x9F) ? kOneMore : kBroken;
+    case kAfterF0: return within(0x90, 0xBF) ? kTwoMore : kBroken;
+    case kAfterF4: return within(0x80, 0x8F) ? kTwoMore : kBroken;
+    default: return kBroken;
+  }
 }
+
+constexpr std::array<uint64_t, 256> make_rows() {
+  std::array<uint64_t, 256> rows{};
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int state = 0; state < kStates; ++state) {
+      const uint64_t next = next_state(static_cast<State>(state), static_cast<uint8_t>(byte));
+      rows[byte] |= (next * kBitsAState) << (state * kBitsAState);
+    }
+  }
+  return rows;
+}
+
+constexpr std::array<uint64_t, 256> kRows = make_rows();
+constexpr uint64_t kStateBits = (uint64_t{1} << kBitsAState) - 1;
 
 }  // namespace
 
 void HostTextCheck::add(std::span<const uint8_t> bytes) {
-  auto note = [this](char32_t letter) {
-    if (letter == Utf8Decoder::kInvalid) broken_ = true;
-    if (letter >= 0x80) beyond_ascii_ = true;
-  };
-  const uint8_t* next = bytes.data();
-  const uint8_t* const end = next + bytes.size();
-  while (next != end && !broken_) {
-    if (!decoder_.in_sequence() && two_byte_letter_at(next, end)) {
-      beyond_ascii_ = true;
-      next += 2;
-      continue;
-    }
-    if (decoder_.in_sequence() || *next >= 0x80) {
-      decoder_.add(*next++, note);
-      continue;
-    }
-    // Runs of ASCII, the bulk of most text, are passed over eight bytes at a time.
-    uint64_t word;
-    while (end - next >= static_cast<ptrdiff_t>(sizeof word)) {
-      std::memcpy(&word, next, sizeof word);
-      if (word & kHighBits) break;
-      next += sizeof word;
-    }
-    while (next != end && *next < 0x80) ++next;
+  uint64_t state = state_;
+  uint8_t any_byte = 0;
+  for (uint8_t byte : bytes) {
+    state = (kRows[byte] >> state) & kStateBits;
+    any_byte |= byte;
   }
+  state_ = state;
+  beyond_ascii_ |= any_byte >= 0x80;
 }
 
 bool HostTextCheck::done() const {
-  return broken_;
+  return state_ == kBroken * kBitsAState;
 }
 
-bool HostTextCheck::is_host_text() {
-  decoder_.finish([this](char32_t) { broken_ = true; });
-  return beyond_ascii_ && !broken_;
+bool HostTextCheck::is_host_text() const {
+  return beyond_ascii_ && state_ == kBetweenLetters * kBitsAState;
 }
 
 }  // namespace con

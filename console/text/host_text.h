@@ -5,22 +5,19 @@
 #include <cstdint>
 #include <span>
 
-#include "console/text/cp852.h"
-
 namespace con {
 
 class HostTextCheck {
  public:
-  // The next piece of the bytes; a sequence may run on into the next piece.
+  // The next piece of the bytes; a letter may run on into the next piece.
   void add(std::span<const uint8_t> bytes);
   // True once the bytes so far show them not to be the host's text, whatever follows.
   bool done() const;
   // After the last piece.
-  bool is_host_text();
+  bool is_host_text() const;
 
  private:
-  Utf8Decoder decoder_;
-  bool broken_ = false;
+  uint64_t state_ = 0;  // where the bytes so far leave the check (host_text.cpp)
   bool beyond_ascii_ = false;
 };
 

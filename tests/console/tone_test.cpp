@@ -2,12 +2,15 @@
 // zero crossings, and the WAV recording of a real run on a pseudo-terminal.
 #include "console/sound/tone.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -292,6 +295,78 @@ TEST(Recording, ARecordingCutShortKeepsAMatchingHeaderAndSaysSo) {
   const uint32_t whole_samples = (kLimit - 44) / 2 * 2;
   EXPECT_EQ(field(40), whole_samples) << "the data chunk's size";
   EXPECT_EQ(field(4), 36 + whole_samples) << "the RIFF chunk's size";
+}
+
+// A named pipe whose reader stops taking bytes: the program plays on, a termination ends it at
+// once with the terminal restored, and the recording's loss is said after the end.
+TEST(Recording, AReaderThatStopsReadingNeverHoldsTheProgram) {
+  testing::FreshDirectory dir;
+  const std::string path = dir.path() + "/pipe.wav";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);  // and never reads
+  ASSERT_GE(reader, 0);
+  PtySession session(TEXTSUITE_TEST_BIN_DIR "/console_demo", {"SPEAKER_WAV=" + path});
+  ASSERT_TRUE(session.wait_for_text("DEMO"));
+  session.send("r");  // two seconds of notes: more than the pipe holds
+  EXPECT_TRUE(session.wait_for_text("KEY 114", 10000)) << "the tune played to its end";
+  session.signal(SIGTERM);
+  EXPECT_EQ(session.wait_exit(1000), 128 + SIGTERM);
+  EXPECT_TRUE(session.modes_restored());
+  EXPECT_TRUE(session.wait_until([&] {
+    return session.raw_output().find("console_demo: the recording " + path + " stops at ") !=
+               std::string::npos &&
+           session.raw_output().find(": its reader took no more\r\n") != std::string::npos;
+  })) << session.screen_text();
+  ::close(reader);
+}
+
+// A recording that cannot be made is said in one line after the run, which runs as before.
+TEST(Recording, ARecordingThatCannotBeMadeIsSaid) {
+  testing::FreshDirectory dir;
+  struct Case {
+    std::string path;
+    const char* cause;
+  } cases[] = {{dir.path() + "/no folder/run.wav", "No such file or directory"},
+               {dir.path(), "Is a directory"},
+               {"/sys/run.wav", "Permission denied"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    PtySession session(TEXTSUITE_TEST_BIN_DIR "/console_demo", {"SPEAKER_WAV=" + c.path});
+    ASSERT_TRUE(session.wait_for_text("DEMO"));
+    session.send("t");
+    EXPECT_TRUE(session.wait_for_text("KEY 116"));
+    session.send("q");
+    EXPECT_EQ(session.wait_exit(), 0);
+    const std::string told =
+        "console_demo: SPEAKER_WAV: " + c.path + ": " + c.cause + "; the run was not recorded\r\n";
+    EXPECT_TRUE(session.wait_until([&] {
+      return session.raw_output().find(told) != std::string::npos;
+    })) << session.screen_text();
+  }
+}
+
+// A resize while the open of a named pipe waits for its reader does not lose the recording.
+TEST(Recording, ANamedPipeOpensThroughAResize) {
+  testing::FreshDirectory dir;
+  const std::string path = dir.path() + "/pipe.wav";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  PtySession session(TEXTSUITE_TEST_BIN_DIR "/console_demo", {"SPEAKER_WAV=" + path});
+  const std::string wchan = "/proc/" + std::to_string(session.pid()) + "/wchan";
+  ASSERT_TRUE(session.wait_until([&] { return testing::read_file(wchan) == "wait_for_partner"; }))
+      << "the program waits in its open: " << testing::read_file(wchan);
+  session.resize(100, 30);
+  session.wait_until([] { return false; }, 200);  // the signal has reached the open
+  // Without blocking: a program that gave up its open has no recording to give.
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(session.wait_for_text("DEMO"));  // drawn once the recording is open
+  session.send("q");
+  EXPECT_EQ(session.wait_exit(), 0);
+  std::string recorded;
+  char bytes[4096];
+  for (ssize_t n; (n = ::read(reader, bytes, sizeof bytes)) > 0;) recorded.append(bytes, n);
+  ::close(reader);
+  EXPECT_EQ(recorded.substr(0, 4), "RIFF") << "recorded into the pipe";
 }
 
 }  // namespace

@@ -399,6 +399,46 @@ TEST(PrinterPages, HpGl2AndDownloadsAreSkippedWhole) {
   EXPECT_EQ(print_bytes("\x1b&p4Xa\rbcd").texts(), Strings{"abcd"});
 }
 
+TEST(PrinterPages, MacrosAreStoredAndRunWhereTheyAreCalled) {
+  const std::string define_1 = "\x1b&f1y0X\x1b(s3BMac\x1b&f1X";  // "Mac" in bold
+  // Stored, not printed; run, it prints where the cursor stands. Called, what it sets is put
+  // back after it, but not the cursor; executed, what it sets stays.
+  Printed run = print_bytes(define_1 + "a\x1b&f3Xb\x1b&a20C\x1b&f2Xc");
+  ASSERT_EQ(run.texts(), (Strings{"a", "Mac", "b", "Macc"}));
+  std::vector<TextRun> runs = run.runs();
+  EXPECT_TRUE(runs[1].font.bold);
+  EXPECT_FALSE(runs[2].font.bold);
+  EXPECT_NEAR(runs[2].x, kLetterOffset + 4 * kPitch, 1e-9);
+  EXPECT_TRUE(runs[3].font.bold);
+  EXPECT_NEAR(runs[3].x, kLetterOffset + 20 * kPitch, 1e-9);
+  // A macro that calls itself stops two deep; a reset inside one does nothing.
+  EXPECT_EQ(print_bytes("\x1b&f2y0XA\x1b"
+                        "E\x1b&f3X\x1b&f1X\x1b&f3X")
+                .texts(),
+            Strings{"AA"});
+  // A reset deletes the temporary macros and keeps the permanent ones.
+  EXPECT_EQ(print_bytes(define_1 +
+                        "\x1b&f2y0XTwo\x1b&f1X\x1b&f10X\x1b"
+                        "E" +
+                        "\x1b&f1y2X\x1b&f2y2X")
+                .texts(),
+            Strings{"Two"});
+}
+
+TEST(PrinterPages, AnOverlayMacroMarksEveryPage) {
+  Printed printed = print_bytes(
+      "\x1b&f7y0X\x1b&a0R\x1b*c720h10V\x1b*c0PFORM\x1b&f1X\x1b&f4X"
+      "\x1b&a5Rone\ftwo\f\x1b&f5Xthree");
+  ASSERT_EQ(printed.pages.size(), 3u);
+  EXPECT_EQ(printed.texts(0), (Strings{"one", "FORM"}));
+  EXPECT_EQ(printed.texts(1), (Strings{"two", "FORM"}));
+  EXPECT_EQ(printed.texts(2), Strings{"three"});
+  EXPECT_EQ(printed.rects(1).size(), 1u);
+  ASSERT_EQ(printed.runs(1).size(), 2u);
+  EXPECT_EQ(printed.runs(1)[1].baseline, kFirstBaseline);
+  EXPECT_EQ(printed.runs(1)[1].x, kLetterOffset);
+}
+
 // Two rows of 16 dots, 0x81 0x7E then 0x81 0x00, in each method.
 TEST(PrinterPages, RasterRowsInEachCompressionGiveTheSamePixels) {
   const std::vector<uint8_t> expected = {0x81, 0x7E, 0x81, 0x00};

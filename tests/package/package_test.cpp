@@ -39,16 +39,21 @@ ManualPage manual_page(const std::string& program) {
   return {};
 }
 
+// Where a program is installed: a game (its page in section 6) in games/, as Debian keeps them.
+std::string installed_program(const std::string& program) {
+  return (manual_page(program).section == "6" ? "games/" : "bin/") + program;
+}
+
 // What an install puts under its prefix.
 std::vector<std::string> installed_files() {
   std::vector<std::string> files = {
       "share/textsuite/ures.bmp",      "share/textsuite/ures.wav",
-      "share/textsuite/hang.wav",      "share/doc/textsuite/README.md",
+      "share/textsuite/hang.wav",      "share/doc/textsuite/README.md.gz",
       "share/doc/textsuite/copyright", "share/doc/textsuite/changelog.Debian.gz",
   };
   for (const std::string& program : suite_programs()) {
     const std::string section = manual_page(program).section;
-    files.push_back("bin/" + program);
+    files.push_back(installed_program(program));
     files.push_back("share/man/man" + section + "/" + program + "." + section + ".gz");
   }
   return files;
@@ -85,8 +90,9 @@ TEST_F(Installed, PutsEveryFileUnderThePrefix) {
     EXPECT_TRUE(fs::is_regular_file(prefix() + "/" + file)) << file;
   }
   for (const std::string& program : suite_programs()) {
-    EXPECT_EQ(::access((prefix() + "/bin/" + program).c_str(), X_OK), 0) << program;
+    EXPECT_EQ(::access((prefix() + "/" + installed_program(program)).c_str(), X_OK), 0) << program;
   }
+  EXPECT_TRUE(fs::exists(prefix() + "/games/shooter"));
   EXPECT_EQ(read_file(prefix() + "/share/textsuite/ures.bmp"),
             read_file(TEXTSUITE_SOURCE_DIR "/data/ures.bmp"));
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(staging_->path())) {
@@ -132,8 +138,8 @@ std::string converted_header(const std::string& binary, const ConverterRun& run,
 TEST_F(Installed, ConvertersTakeTheirFoldersTemplateElseTheSuites) {
   for (const ConverterRun& run : kConverters) {
     for (const bool installed : {true, false}) {
-      const std::string binary =
-          (installed ? prefix() + "/bin/" : std::string(TEXTSUITE_BIN_DIR "/")) + run.program;
+      const std::string binary = (installed ? prefix() + "/" + installed_program(run.program)
+                                            : std::string(TEXTSUITE_BIN_DIR "/") + run.program);
       SCOPED_TRACE(binary);
       const std::string suites =
           read_file(TEXTSUITE_SOURCE_DIR "/data/" + std::string(run.template_name));
@@ -165,6 +171,53 @@ TEST_F(Installed, ManualPagesRenderWithoutWarnings) {
   }
 }
 
+// An install in place, to a prefix with no staging, under a private umask: the folders it makes
+// are everyone's, so a plain user reads the manual and the documents and starts the game, and a
+// folder that was there before keeps its own mode.
+TEST(InstalledInPlace, FoldersItMakesAreEveryonesAndThoseBeforeItStayAsTheyWere) {
+  FreshDirectory root;
+  ::chmod(root.path().c_str(), 0755);
+  const std::string prefix = root.path() + "/usr/local";  // made by the install
+  const std::string kept = root.path() + "/kept";
+  fs::create_directories(kept + "/share");
+  ::chmod((kept + "/share").c_str(), 0750);
+  for (const std::string& to : {prefix, kept}) {
+    CommandResult install =
+        run_command(std::string(kPrivateUmask) +
+                    TEXTSUITE_CMAKE " --install " TEXTSUITE_BUILD_DIR " --prefix " + to);
+    ASSERT_EQ(install.exit_code, 0) << install.out << install.err;
+  }
+  EXPECT_EQ(fs::status(kept + "/share").permissions(), static_cast<fs::perms>(0750));
+
+  CommandResult man =
+      run_command(as_plain_user("MANPAGER=cat man -M " + prefix + "/share/man shooter"));
+  EXPECT_EQ(man.exit_code, 0) << man.err;
+  EXPECT_NE(man.out.find("shooter"), std::string::npos);
+  CommandResult readme =
+      run_command(as_plain_user("gzip -dc " + prefix + "/share/doc/textsuite/README.md.gz"));
+  EXPECT_EQ(readme.out.rfind("# textsuite\n", 0), 0u) << readme.err;
+  CommandResult version = run_command(as_plain_user(prefix + "/games/shooter --version"));
+  EXPECT_EQ(version.out.rfind("shooter (textsuite) " TEXTSUITE_VERSION "\n", 0), 0u) << version.err;
+}
+
+// Two builds of one commit in two folders make the same program, stripped as the package holds
+// it: no path of either folder is left in it, not even in the build id its debug data makes.
+TEST(Reproducible, TwoBuildFoldersMakeTheSameProgram) {
+  FreshDirectory other;
+  CommandResult build =
+      run_command(TEXTSUITE_CMAKE " -S " TEXTSUITE_SOURCE_DIR " -B " + other.path() +
+                  " -DTEXTSUITE_TESTS=OFF > /dev/null && " + TEXTSUITE_CMAKE " --build " +
+                  other.path() + " --target bmp2wav -j 4 > /dev/null");
+  ASSERT_EQ(build.exit_code, 0) << build.err;
+  FreshDirectory stripped;
+  const std::string ours = stripped.path() + "/ours", theirs = stripped.path() + "/theirs";
+  ASSERT_EQ(run_command("strip -o " + ours + " " TEXTSUITE_BIN_DIR "/bmp2wav && strip -o " +
+                        theirs + " " + other.path() + "/bin/bmp2wav")
+                .exit_code,
+            0);
+  EXPECT_EQ(read_file(ours), read_file(theirs));
+}
+
 std::string control_field(const std::string& package, const std::string& name) {
   std::string value = run_command("dpkg-deb -f " + package + " " + name).out;
   return value.substr(0, value.find('\n'));
@@ -176,12 +229,29 @@ TEST(DebianPackage, HoldsTheSuiteUnderUsrAndNamesWhatItNeeds) {
   const std::string arch = run_command("dpkg --print-architecture").out;
   const std::string package = output.path() + "/textsuite_" TEXTSUITE_VERSION "-1_" +
                               arch.substr(0, arch.find('\n')) + ".deb";
-  CommandResult cpack =
-      run_command(std::string(kPrivateUmask) +
-                  TEXTSUITE_CPACK " -G DEB --config " TEXTSUITE_BUILD_DIR "/CPackConfig.cmake -B " +
-                  output.path());
+  // Without SOURCE_DATE_EPOCH, as a packager runs it; the commit's date stands in.
+  auto pack_into = [](const std::string& folder) {
+    return run_command(std::string(kPrivateUmask) +
+                       "env -u SOURCE_DATE_EPOCH " TEXTSUITE_CPACK
+                       " -G DEB --config " TEXTSUITE_BUILD_DIR "/CPackConfig.cmake -B " +
+                       folder);
+  };
+  CommandResult cpack = pack_into(output.path());
   ASSERT_EQ(cpack.exit_code, 0) << cpack.out << cpack.err;
   ASSERT_TRUE(fs::exists(package)) << cpack.out;
+
+  // Packed again a second later, the package is the same to the byte.
+  ::sleep(1);
+  FreshDirectory again;
+  ASSERT_EQ(pack_into(again.path()).exit_code, 0);
+  EXPECT_EQ(read_file(again.path() + "/" + fs::path(package).filename().string()),
+            read_file(package));
+
+  // Built with Debian's hardening flags: lintian finds none of them missing.
+  CommandResult lintian = run_command("lintian -I " + package);
+  EXPECT_NE(lintian.out.find("textsuite"), std::string::npos)
+      << "lintian (tools/setup test installs it): " << lintian.err;
+  EXPECT_EQ(lintian.out.find("hardening"), std::string::npos) << lintian.out;
 
   const std::string listing = run_command("dpkg-deb -c " + package).out;
   for (const std::string& file : installed_files()) {

@@ -92,6 +92,13 @@ TEST_F(PrintfileTest, ACodePage852FileWithCrLfPrintsAsItAlwaysHas) {
   EXPECT_EQ(printout_of(file), read_source_file("tests/printfile/data/cp852_crlf.printout"));
 }
 
+// The same letters in UTF-8, with the same line ends, print the same bytes.
+TEST_F(PrintfileTest, TheSameTextInUtf8PrintsTheSame) {
+  const std::string file = read_source_file("tests/printfile/data/cp852_crlf.txt");
+  EXPECT_EQ(printout_of(con::to_utf8(file)),
+            read_source_file("tests/printfile/data/cp852_crlf.printout"));
+}
+
 TEST_F(PrintfileTest, AUtf8FileWithLineFeedsPrintsItsLettersInRomanEight) {
   const std::string file =
       "Első sor: árvíztűrő tükörfúrógép\n"
@@ -100,6 +107,19 @@ TEST_F(PrintfileTest, AUtf8FileWithLineFeedsPrintsItsLettersInRomanEight) {
       " Els\xc2 sor: \xc4rv\xd5zt\xc3r\xc2 t\xcfk\xcer\x66\xc7r\xc6g\xc5p\r\n"
       " \xdf\xae\xe0\xdc\xe5\xe7\xed\xda\xdb l - ? ?.\r\n";
   EXPECT_EQ(printout_of(file), printed);
+
+  // Letters across the ends of the pieces the file is read in: of every line length here, one
+  // puts a piece's end inside a letter of two bytes or of three.
+  for (int ascii = 0; ascii < 6; ++ascii) {
+    const std::string line = repeat('a', ascii) + "ő€\n";
+    const std::string printed_line = " " + repeat('a', ascii) + "\xc2?\r\n";
+    std::string lines, printed_lines;
+    for (size_t size = 0; size < 140000; size += line.size()) {
+      lines += line;
+      printed_lines += printed_line;
+    }
+    EXPECT_EQ(printout_of(lines), printed_lines) << ascii;
+  }
 
   // 76 letters of two bytes each fill one printed line, and its own CR LF passes.
   std::string long_line;
@@ -119,11 +139,17 @@ TEST_F(PrintfileTest, AFileIsTheHostsTextOnlyWhenAllOfItIsUtf8) {
     bool host_text;
   } cases[] = {
       {"a two-byte letter", "\xc5\x91", true},
+      {"letters of three and four bytes, at their limits",
+       "\xe0\xa0\x80\xed\x9f\xbf\xef\xbf\xbf\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", true},
       {"a letter across the pieces read", straddling, true},
       {"plain ASCII", ascii, false},
       {"code page 852 letters", "\x8b\xa0", false},
       {"a letter cut short at the end", "\xc5\x91\xc5", false},
       {"an overlong form", "\xc5\x91\xc0\xaf", false},
+      {"an overlong form of three bytes", "\xc5\x91\xe0\x9f\xbf", false},
+      {"an overlong form of four bytes", "\xc5\x91\xf0\x8f\xbf\xbf", false},
+      {"a byte that leads nothing", "\xc5\x91\xf5\x80\x80\x80", false},
+      {"a follower alone", "\xc5\x91\x80", false},
       {"a surrogate", "\xc5\x91\xed\xa0\x80", false},
       {"past U+10FFFF", "\xc5\x91\xf4\x90\x80\x80", false},
       {"one broken byte far past the first piece", straddling + "\xff", false},
