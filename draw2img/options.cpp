@@ -71,12 +71,12 @@ Command parse_command_line(std::span<const char* const> arguments) {
   bool input_given = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
-    if (argument == "--help") {
-      command.kind = Command::Kind::help;
-      return command;
-    }
-    if (argument == "--version") {
-      command.kind = Command::Kind::version;
+    if (argument == "--help" || argument == "--version") {
+      // As every program of the suite answers them: alone, or not at all.
+      if (arguments.size() != 1) {
+        return usage_error(quoted(argument) + " mellett nem állhat más / takes nothing beside it");
+      }
+      command.kind = argument == "--help" ? Command::Kind::help : Command::Kind::version;
       return command;
     }
     if (argument == "-" || !argument.starts_with('-')) {

@@ -37,11 +37,13 @@ Command parse_command_line(std::span<const char* const> arguments) {
     }
     if (argument == "--") {
       options_ended = true;
-    } else if (argument == "--help") {
-      command.kind = Command::Kind::kHelp;
-      return command;
-    } else if (argument == "--version") {
-      command.kind = Command::Kind::kVersion;
+    } else if (argument == "--help" || argument == "--version") {
+      // As every program of the suite answers them: alone, or not at all.
+      if (arguments.size() != 1) {
+        return usage_error("'" + std::string(argument) +
+                           "' mellett nem állhat más / takes nothing beside it");
+      }
+      command.kind = argument == "--help" ? Command::Kind::kHelp : Command::Kind::kVersion;
       return command;
     } else if (argument[1] == 'o' || argument[1] == 'p') {
       const std::string option(argument.substr(0, 2));

@@ -59,7 +59,7 @@ class Printer {
     double last_advance = 0;  // a backspace goes back this far
     int raster_dpi = 75;
     std::optional<Compression> compression = Compression::kNone;  // none: one not known
-    int raster_width = 0;  // in dots; 0: to the page's right edge
+    int raster_width = 0;  // in dots; 0: to the sheet's right edge
     int raster_height = 0;
     double rectangle_width = 0;
     double rectangle_height = 0;
@@ -67,7 +67,7 @@ class Printer {
   };
   // A raster image being sent, row by row.
   struct RasterImage {
-    Raster raster;
+    Raster raster;  // the piece of it being drawn, up to the last white row
     RasterRows rows;
     int rows_left = 0;  // before the page or the image's height ends
   };

@@ -18,7 +18,7 @@
 
 namespace con {
 
-class Runtime : public RunSink, public HostWaits, public FileTable {
+class Runtime final : public RunSink, public HostWaits, public FileTable {
  public:
   // `platform` null: a program of the plain standard streams, with no screen. `speaker` null:
   // a silent run, timed the same.

@@ -223,9 +223,12 @@ void TerminalPlatform::read_size() {
 }
 
 void TerminalPlatform::show_too_small_notice() {
-  char notice[96];
-  std::snprintf(notice, sizeof notice, "%s%sTerminal too small: 80 x 25 needed, %d x %d now.",
-                kResetAttributes.data(), kClearScreenHome.data(), columns_, rows_);
+  // Hungarian like the programs, with the English beside it.
+  char notice[192];
+  std::snprintf(notice, sizeof notice,
+                "%s%sA terminál túl kicsi: 80 × 25 kell, most %d × %d.\r\n"
+                "Terminal too small: 80 x 25 needed, %d x %d now.",
+                kResetAttributes.data(), kClearScreenHome.data(), columns_, rows_, columns_, rows_);
   write_out(notice);
 }
 

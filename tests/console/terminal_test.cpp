@@ -178,6 +178,7 @@ TEST(Terminal, TooSmallShowsANoticeAndAResizeRedrawsAll) {
   PtySession demo(kDemo);
   ASSERT_TRUE(demo.wait_for_text("DEMO"));
   demo.resize(60, 20);
+  EXPECT_TRUE(demo.wait_for_text("A terminál túl kicsi: 80 × 25 kell, most 60 × 20."));
   EXPECT_TRUE(demo.wait_for_text("Terminal too small: 80 x 25 needed, 60 x 20 now."));
   demo.send("z");  // the program runs on meanwhile
   demo.resize(80, 25);

@@ -221,7 +221,8 @@ TEST_F(Draw2img, ABadCommandLineIsAUsageError) {
         "kep.rjz --cell 9 -o out.png", "kep.rjz --cell 0x16 -o out.png",
         "kep.rjz --scale 7 -o out.png", "kep.rjz --cell 9x16 --scale 2 -o out.png",
         "kep.rjz --frame 0 -o out.png", "kep.rjz --format jpg -o out.png",
-        "--import kep.rjz --once -o out.rjz", "kep.rjz x -o y.png", "kep.rjz --bogus -o out.png"}) {
+        "--import kep.rjz --once -o out.rjz", "kep.rjz x -o y.png", "kep.rjz --bogus -o out.png",
+        "--help kep.rjz", "kep.rjz --version"}) {
     CommandResult r = draw2img(arguments);
     EXPECT_EQ(r.exit_code, 2) << arguments;
     EXPECT_NE(r.err.find("Bővebben / more: draw2img --help\n"), std::string::npos) << r.err;

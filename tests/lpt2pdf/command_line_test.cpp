@@ -46,6 +46,9 @@ TEST_F(Lpt2pdfCommandLine, ABadArgumentIsAUsageErrorWithNothingPrinted) {
       {"--output=x.pdf", "lpt2pdf: ismeretlen argumentum / unknown argument: '--output=x.pdf'\n"},
       {"-p a5", "lpt2pdf: ismeretlen papírméret / unknown paper size: 'a5'\n"},
       {"-o", "lpt2pdf: hiányzó érték / missing value: '-o'\n"},
+      {"--help x", "lpt2pdf: '--help' mellett nem állhat más / takes nothing beside it\n"},
+      {"-p a4 --version",
+       "lpt2pdf: '--version' mellett nem állhat más / takes nothing beside it\n"},
   };
   for (const Case& c : cases) {
     CommandResult r = run(c.arguments, "text");
