@@ -203,7 +203,12 @@ TEST_P(Audio, ARunOfNotesReachesTheSinkWithoutADropout) {
   ASSERT_TRUE(demo_->wait_for_text("KEY 114"));
 
   std::vector<HeardSound> sounds = sounds_until(20);
-  ASSERT_EQ(sounds.size(), 20u) << "a note broken up comes out as more";
+  std::string heard;
+  for (const HeardSound& sound : sounds) {
+    heard += " " + std::to_string(static_cast<int>(sound.begin / kSamplesPerMs)) + "+" +
+             std::to_string(static_cast<int>(sound.ms()));
+  }
+  ASSERT_EQ(sounds.size(), 20u) << "a note broken up comes out as more; heard (ms+ms):" << heard;
   std::vector<int16_t> pcm = recorder_->samples();
   for (size_t note = 0; note < sounds.size(); ++note) {
     SCOPED_TRACE("note " + std::to_string(note + 1));
