@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/files.h"
-#include "console/screen/render.h"
 #include "console/run/runtime.h"
+#include "console/screen/render.h"
 #include "console/screen/screen.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "console/screen/render.h"
 #include "console/run/runtime.h"
+#include "console/screen/render.h"
 #include "draw/draw.h"
 #include "support/pty_session.h"
 #include "support/virtual_run.h"

@@ -22,8 +22,8 @@ constexpr std::string_view kTemplateName = "ures.wav";
 
 struct Bmp2wavState {
   std::string_view data_folder;
-  std::string source_name;
-  std::string destination_name;
+  con::FileName source_name;
+  con::FileName destination_name;
   Samples samples{};
   con::ByteFile template_file;
   con::ByteFile source;

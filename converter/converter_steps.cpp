@@ -34,18 +34,18 @@ void say(std::string_view text) {
   con::write_line(text);
 }
 
-void ask_file_names(std::string_view title, std::string& source_name,
-                    std::string& destination_name) {
+void ask_file_names(std::string_view title, con::FileName& source_name,
+                    con::FileName& destination_name) {
   say(title);
   say("Írja be a forrás file nevét! (átalakítandó)"_cp852);
-  source_name = con::read_line();
+  source_name = con::read_file_name();
   say("Írja be a cél file nevét! (írandó)"_cp852);
-  destination_name = con::read_line();
+  destination_name = con::read_file_name();
 }
 
 void copy_template(con::ByteFile& template_file, std::string_view template_name,
                    std::string_view data_folder, con::ByteFile& destination,
-                   std::string_view destination_name, int header_bytes) {
+                   const con::FileName& destination_name, int header_bytes) {
   say(std::string("searching file: ").append(template_name));
   con::assign_file(template_file, template_path(template_name, data_folder));
   con::reset_file(template_file);

@@ -12,8 +12,8 @@ namespace converter {
 // A whole line of the plain standard output, its text in code page 852.
 void say(std::string_view text);
 
-void ask_file_names(std::string_view title, std::string& source_name,
-                    std::string& destination_name);
+void ask_file_names(std::string_view title, con::FileName& source_name,
+                    con::FileName& destination_name);
 
 // The suite's data folder, found from the running program's own folder; "" when unknown.
 std::string suite_data_folder();
@@ -23,6 +23,6 @@ std::string suite_data_folder();
 // `header_bytes` are in the destination, which stays open.
 void copy_template(con::ByteFile& template_file, std::string_view template_name,
                    std::string_view data_folder, con::ByteFile& destination,
-                   std::string_view destination_name, int header_bytes);
+                   const con::FileName& destination_name, int header_bytes);
 
 }  // namespace converter

@@ -72,7 +72,7 @@ std::string usage_text() {
 
 std::string help_text() {
   return usage_text() +
-         "  -o FILE    a PDF ide / write the PDF to FILE, not the standard output\n"
+         "  -o FILE    a PDF ide / write the PDF to FILE, not the standard output (-)\n"
          "  -p SIZE    papír / paper: a4 or letter, not the system's paper size\n"
          "  --help     ez a súgó / this help\n"
          "  --version  a változat / the version\n"

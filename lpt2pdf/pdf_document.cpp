@@ -123,9 +123,15 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
     content_ += in_string ? ")]TJ\n" : "]TJ\n";
     segment = -1;
   };
+  std::unique_ptr<Latin1>& latin1 = latin1_[PrinterFonts::style_index(run.font)];
+  if (latin1 == nullptr) latin1 = std::make_unique<Latin1>();
+  const Shown blank;
   for (const char32_t character : run.text) {
     const double advance = fixed_pitch ? run.font.pitch : fonts_.advance(run.font, character);
-    const Shown found = character == kSpace ? Shown{} : shown(run.font, character);
+    const Shown& found = character == kSpace ? blank
+                         : character < 256 && latin1->known[character]
+                             ? latin1->shown[character]
+                             : look_up(run.font, character);
     if (found.face == nullptr) {
       pen += advance;
       pending += advance;
@@ -236,23 +242,18 @@ void PdfDocument::set_gray(double gray) {
   gray_ = gray;
 }
 
-PdfDocument::Shown PdfDocument::shown(const Font& font, char32_t character) {
-  Shown* known = nullptr;
-  if (character < 256) {
-    std::unique_ptr<Latin1>& style = latin1_[PrinterFonts::style_index(font)];
-    if (style == nullptr) style = std::make_unique<Latin1>();
-    if (style->known[character]) return style->shown[character];
-    style->known[character] = true;
-    known = &style->shown[character];
-  }
+// Looked up once for each of a style's first 256 characters, and each time for the others.
+const PdfDocument::Shown& PdfDocument::look_up(const Font& font, char32_t character) {
+  Shown& shown =
+      character < 256 ? latin1_[PrinterFonts::style_index(font)]->shown[character] : other_;
   const FaceGlyph found = fonts_.glyph(font, character);
-  Shown looked_up;
+  shown = {};
   if (found.face != nullptr) {
-    looked_up = {found.face, found.glyph, pdf_font(found.face).code(found.glyph, character),
-                 found.face->width(found.glyph)};
+    shown = {found.face, found.glyph, pdf_font(found.face).code(found.glyph, character),
+             found.face->width(found.glyph)};
   }
-  if (known != nullptr) *known = looked_up;
-  return looked_up;
+  if (character < 256) latin1_[PrinterFonts::style_index(font)]->known[character] = true;
+  return shown;
 }
 
 PdfFont& PdfDocument::pdf_font(const FontFace* face) {

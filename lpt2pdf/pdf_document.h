@@ -45,7 +45,7 @@ class PdfDocument : public PageSink {
     PdfFont::Code code{};
     int width = 0;
   };
-  Shown shown(const Font& font, char32_t character);
+  const Shown& look_up(const Font& font, char32_t character);
 
   Output& output_;
   const PrinterFonts& fonts_;
@@ -62,6 +62,7 @@ class PdfDocument : public PageSink {
     std::array<bool, 256> known{};
   };
   std::array<std::unique_ptr<Latin1>, PrinterFonts::kStyles> latin1_;
+  Shown other_;  // a character past the first 256, as last looked up
 
   // The page being drawn.
   std::string content_;

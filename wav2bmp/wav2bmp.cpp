@@ -22,8 +22,8 @@ constexpr std::string_view kTemplateName = "ures.bmp";
 
 struct Plotter {
   std::string_view data_folder;
-  std::string source_name;
-  std::string destination_name;
+  con::FileName source_name;
+  con::FileName destination_name;
   int16_t pre_read = 0;
   Samples samples{};
   con::ByteFile template_file;

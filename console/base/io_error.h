@@ -34,7 +34,9 @@ enum FailingCall : uint16_t {
   kCallOpenPrinter = 0x0020,
   kCallWritePrinter = 0x0021,
   kCallClosePrinter = 0x0022,
+  kCallReadLine = 0x0030,
   kCallReadInt = 0x0031,
+  kCallWriteText = 0x0032,  // text and lines to the plain standard output
 };
 
 }  // namespace con

@@ -4,11 +4,8 @@
 
 namespace con {
 
-std::string host_spelling(std::string_view name, const RecentLines& recent) {
-  for (auto line = recent.rbegin(); line != recent.rend(); ++line) {
-    if (line->text == name) return line->bytes;
-  }
-  return to_utf8(name);
+FileName file_name(std::string_view text) {
+  return {std::string(text), to_utf8(text)};
 }
 
 }  // namespace con

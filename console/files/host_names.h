@@ -3,20 +3,19 @@
 // page lacks included.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <string_view>
 
 namespace con {
 
-// A line read from the plain standard input: as code page text, and as the bytes that came.
-struct StreamLine {
+// A file's name as the program shows it, in code page text, and as the host spells it. Two
+// names the code page spells alike ("??????" for two Cyrillic words) stay two names.
+struct FileName {
   std::string text;
-  std::string bytes;
+  std::string host;
 };
-using RecentLines = std::deque<StreamLine>;
 
-// The bytes of the latest of `recent` whose text is `name`; else `name` made UTF-8.
-std::string host_spelling(std::string_view name, const RecentLines& recent);
+// A name the program made itself: the host spells its text in UTF-8.
+FileName file_name(std::string_view text);
 
 }  // namespace con

@@ -55,10 +55,13 @@ void open_file(ByteFile& f, bool creating) {
 }  // namespace
 
 void assign_file(ByteFile& f, std::string_view name) {
+  assign_file(f, file_name(name));
+}
+
+void assign_file(ByteFile& f, const FileName& name) {
   if (f.open) close_file(f);
-  f.name = std::string(name);
-  const Runtime* rt = current_runtime();
-  f.host_name = rt ? host_spelling(name, rt->recent_lines) : to_utf8(name);
+  f.name = name.text;
+  f.host_name = name.host;
   f.assigned = true;
 }
 

@@ -7,10 +7,13 @@
 #include <string_view>
 
 #include "console/files/byte_file.h"
+#include "console/files/host_names.h"
 
 namespace con {
 
 void assign_file(ByteFile& f, std::string_view name);
+// A name read from the input, opened as the host bytes it came in.
+void assign_file(ByteFile& f, const FileName& name);
 void reset_file(ByteFile& f);    // opens an existing file for reading and writing
 void rewrite_file(ByteFile& f);  // creates or empties it for writing
 void close_file(ByteFile& f);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/base/clock.h"
+#include "console/base/io_error.h"
 #include "console/run/runtime.h"
 #include "console/run/stop.h"
 
@@ -37,7 +38,8 @@ int64_t program_now_us(Runtime& rt) {
 
 void write_to_output(std::string_view text) {
   std::string utf8 = to_utf8(text);
-  runtime().output.put(utf8.data(), utf8.size());
+  if (runtime().output.put(utf8.data(), utf8.size()) != 0)
+    run_time_error(kDiskWrite, kCallWriteText);
 }
 
 void sleep_until(int64_t deadline_us) {
@@ -101,7 +103,7 @@ void write_int(long value) {
 void write_line() {
   Runtime& rt = runtime();
   if (!rt.has_screen()) {
-    rt.output.put('\n');
+    if (rt.output.put('\n') != 0) run_time_error(kDiskWrite, kCallWriteText);
     return;
   }
   check_break();

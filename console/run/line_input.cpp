@@ -15,29 +15,22 @@ namespace {
 constexpr size_t kMaxLineKept = 255;
 constexpr size_t kMaxLineTyped = 126;
 
-// A program asks for its names one after another and opens them soon after.
-constexpr size_t kRecentLinesKept = 4;
-
-void remember_line(Runtime& rt, const std::string& text, std::string bytes) {
-  if (rt.recent_lines.size() == kRecentLinesKept) rt.recent_lines.pop_front();
-  rt.recent_lines.push_back({text, std::move(bytes)});
-}
-
-std::string read_stream_line(bool& at_end) {
+// A line of the plain standard input, its text cut to what is kept; `host` the bytes that came
+// (the text made UTF-8 when it was cut).
+// The prompt before it is on the output first; a failure either way stops the run at once, naming
+// `call`.
+FileName read_stream_line(bool& at_end, uint16_t call) {
   Runtime& rt = runtime();
-  rt.output.flush();
+  if (rt.output.flush() != 0) run_time_error(kDiskWrite, kCallWriteText);
   std::string bytes;
   uint8_t byte;
   int result;
   while ((result = rt.input.get(byte)) == 0 && byte != '\n') bytes += static_cast<char>(byte);
+  if (result > 0) run_time_error(kDiskRead, call);
   at_end = result != 0 && bytes.empty();
   if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-  std::string line = to_cp852(bytes);
-  if (line.size() > kMaxLineKept) {
-    line.resize(kMaxLineKept);
-  } else {
-    remember_line(rt, line, std::move(bytes));
-  }
+  FileName line{to_cp852(bytes), std::move(bytes)};
+  if (line.text.size() > kMaxLineKept) line = file_name(line.text.substr(0, kMaxLineKept));
   return line;
 }
 
@@ -95,10 +88,10 @@ class LineEditor {
 };
 
 // The next line typed or read; none at the end of the input.
-std::optional<std::string> next_input_line() {
-  if (runtime().has_screen()) return LineEditor().run();
+std::optional<FileName> next_input_line(uint16_t call) {
+  if (runtime().has_screen()) return file_name(LineEditor().run());
   bool at_end;
-  std::string line = read_stream_line(at_end);
+  FileName line = read_stream_line(at_end, call);
   if (at_end) return std::nullopt;
   return line;
 }
@@ -106,13 +99,18 @@ std::optional<std::string> next_input_line() {
 }  // namespace
 
 std::string read_line() {
-  return next_input_line().value_or("");
+  return read_file_name().text;
+}
+
+FileName read_file_name() {
+  return next_input_line(kCallReadLine).value_or(FileName{});
 }
 
 int16_t read_int() {
   for (;;) {
-    std::optional<std::string> line = next_input_line();
-    if (!line) return 0;
+    std::optional<FileName> read = next_input_line(kCallReadInt);
+    if (!read) return 0;
+    const std::string* line = &read->text;
     size_t start = 0;
     while (start < line->size() && static_cast<uint8_t>((*line)[start]) <= ' ') ++start;
     if (start == line->size()) continue;  // a blank line: go on reading

@@ -43,8 +43,9 @@ void write_line(Printer& f) {
 
 void finish_printer(Printer& f) {
   if (!f.opened) return;
-  int error = f.out.close();
-  if (error != 0) run_time_error(printer_device_error(error), kCallWritePrinter);
+  // The last bytes failing is the printer's write; the close itself failing, its close.
+  if (int error = f.out.flush()) run_time_error(printer_device_error(error), kCallWritePrinter);
+  if (int error = f.out.close()) run_time_error(printer_device_error(error), kCallClosePrinter);
   if (f.child > 0) {
     const bool succeeded = printer_command_succeeded(f);
     check_break();  // a Ctrl-C that ended the command too is the user's stop, not a fault

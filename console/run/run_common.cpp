@@ -1,9 +1,20 @@
 // How a run reaches its stop, shared by the screen and the stream runners.
 #include "console/run/run_common.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace con {
+
+void keep_standard_descriptors() {
+  // In order, so that each open takes the lowest free number: the one that is closed.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", O_RDONLY);
+  }
+}
 
 ProgramStop run_to_stop(Runtime& rt, const std::function<void()>& program) {
   ProgramStop stop{0};

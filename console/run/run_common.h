@@ -8,6 +8,11 @@
 
 namespace con {
 
+// Standard input, output or error that came closed are opened read-only on /dev/null, before
+// the library opens anything of its own there: a closed input then reads as its end, a closed
+// output fails its writes, and neither is ever the run's own pipe or file.
+void keep_standard_descriptors();
+
 // Runs the program to its stop and brings every written byte to its target; a byte that cannot
 // reach it turns a clean stop into the run-time error.
 ProgramStop run_to_stop(Runtime& rt, const std::function<void()>& program);

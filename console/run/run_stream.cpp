@@ -12,6 +12,7 @@ namespace con {
 
 int run_stream_program(int argc, const char* const* argv, std::string_view name,
                        std::string_view help, void (*program)()) {
+  keep_standard_descriptors();
   if (auto answered = answer_command_line(argc, argv, name, help)) return *answered;
   const Settings settings = read_settings();
   install_stop_handlers();

@@ -75,7 +75,7 @@ Runtime::Failure Runtime::write_pending() {
   if (lost_write) keep(kDiskWrite, kCallWriteByte);
   lost_write = false;
   if (int error = printer.out.flush()) keep(printer_device_error(error), kCallWritePrinter);
-  output.flush();
+  if (output.flush() != 0) keep(kDiskWrite, kCallWriteText);
   return first;
 }
 

@@ -8,7 +8,6 @@
 
 #include "console/files/byte_file.h"
 #include "console/files/file_buffer.h"
-#include "console/files/host_names.h"
 #include "console/files/host_waits.h"
 #include "console/files/printer.h"
 #include "console/run/platform.h"
@@ -18,7 +17,7 @@
 
 namespace con {
 
-class Runtime : public RunSink, public HostWaits, public FileTable {
+class Runtime final : public RunSink, public HostWaits, public FileTable {
  public:
   // `platform` null: a program of the plain standard streams, with no screen. `speaker` null:
   // a silent run, timed the same.
@@ -86,7 +85,6 @@ class Runtime : public RunSink, public HostWaits, public FileTable {
   Printer printer;
   // The last lines read from the plain standard input, so that a name in them reaches the host
   // exactly as it was given.
-  RecentLines recent_lines;
   bool lost_write = false;    // a file left open lost its last bytes as the run stopped
   bool user_stop = false;     // Ctrl-C or a termination signal is ending the run
   ProgramStop asked_stop{0};  // that stop, which outranks a clean exit under way

@@ -42,7 +42,7 @@ void install_stop_handlers() {
   handle_signal(SIGINT, on_break);
   // Termination, and the other signals sent to end a program: each ends it as SIGTERM does, the
   // host restored first.
-  for (int sig : {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU})
+  for (int sig : {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPWR, SIGIO, SIGSTKFLT})
     handle_signal(sig, on_termination);
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGXFSZ, SIG_IGN);  // a file at the size limit is a write that fails, as a full disk

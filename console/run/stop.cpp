@@ -1,5 +1,7 @@
 #include "console/run/stop.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,7 +33,13 @@ void write_message(Runtime& rt, std::string_view text) {
   } else {
     rt.output.put(text.data(), text.size());
     rt.output.put('\n');
-    rt.output.flush_bytes(true);
+    // An output that takes nothing (a full disk, a closed pipe): the message still reaches the
+    // user, on the standard error.
+    if (rt.output.flush_bytes(true) != 0 && rt.output.fd() != STDERR_FILENO) {
+      std::string line(text);
+      line += '\n';
+      [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+    }
   }
 }
 

@@ -47,6 +47,7 @@ void flush_run_from_handler() {
 
 int run_screen_program(int argc, const char* const* argv, std::string_view name,
                        std::string_view help, void (*program)()) {
+  keep_standard_descriptors();
   if (auto answered = answer_command_line(argc, argv, name, help)) return *answered;
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "%.*s: needs a terminal as its standard input and output\n",

@@ -142,7 +142,7 @@ TEST_F(Files, ANameFromTheStreamOpensExactlyThatFile) {
     std::string got;
     RunResult r = run.plain_streams().input(std::string(name) + "\n").run([&] {
       ByteFile f;
-      assign_file(f, read_line());
+      assign_file(f, read_file_name());
       reset_file(f);
       while (!eof(f)) got += static_cast<char>(read_byte(f));
     });
@@ -152,7 +152,7 @@ TEST_F(Files, ANameFromTheStreamOpensExactlyThatFile) {
   VirtualRun run;
   run.plain_streams().input("új_ñ.txt\n").run([] {
     ByteFile f;
-    assign_file(f, read_line());
+    assign_file(f, read_file_name());
     rewrite_file(f);
     write_byte(f, 'n');
   });

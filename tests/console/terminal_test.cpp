@@ -373,6 +373,9 @@ TEST(Terminal, EveryWayOutGivesTheCursorShapeAndPasteModeBack) {
       {"SIGHUP", nullptr, SIGHUP, 128 + SIGHUP},
       {"SIGQUIT", nullptr, SIGQUIT, 128 + SIGQUIT},
       {"SIGUSR1", nullptr, SIGUSR1, 128 + SIGUSR1},
+      {"SIGPWR", nullptr, SIGPWR, 128 + SIGPWR},
+      {"SIGIO", nullptr, SIGIO, 128 + SIGIO},
+      {"SIGSTKFLT", nullptr, SIGSTKFLT, 128 + SIGSTKFLT},
   };
   for (const WayOut& way : ways) {
     PtySession demo(kDemo);

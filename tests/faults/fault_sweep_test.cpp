@@ -32,6 +32,7 @@ const std::string kShim = TEXTSUITE_TEST_BIN_DIR "/libfault_shim.so";
 constexpr int kAskedAgain = -2;  // printfile's own answer to a file that does not open
 constexpr int kLongestSweep = 64;
 constexpr size_t kFrameBytes = 1920;
+constexpr int kPrinterWriteFault = 160;
 
 // How one run ended: its exit code and what it said (its screen or its standard output).
 struct Outcome {
@@ -160,6 +161,9 @@ void expect_sweep(const Scenario& scenario) {
         EXPECT_EQ(count_of(outcome.said, "Runtime error"), 1u) << outcome.said;
         EXPECT_EQ(count_of(outcome.said, message), 1u) << outcome.said;
         EXPECT_EQ(count_of(outcome.said, "0000:0000"), 0u) << outcome.said;
+        if (call == "close" && outcome.exit_code == kPrinterWriteFault) {
+          EXPECT_EQ(count_of(outcome.said, "at 0000:0022."), 1u) << "the printer's close named";
+        }
       }
       if (scenario.kept) {
         const std::string& first = scenario.outputs.front();

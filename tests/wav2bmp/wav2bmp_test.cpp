@@ -74,6 +74,18 @@ TEST_F(Plotter, DrawsEachSampleOnItsLevelRowAfterTheTemplate) {
   expect_plot_of(picture, samples);
 }
 
+// Two names the code page spells alike ("??????") stay the two files the user named.
+TEST_F(Plotter, TwoNamesSpelledAlikeInTheCodePageAreTwoFiles) {
+  install_template("ures.bmp");
+  const std::string samples = random_bytes(kSampleCount, 5);
+  write_file("запись", random_bytes(64, 6) + samples);
+  VirtualRun run;
+  RunResult r = run.plain_streams().input(answers("запись", "график", "0")).run(plot_here);
+  EXPECT_EQ(r.exit_code, 0) << run.output();
+  expect_plot_of(read_file("график"), samples);
+  EXPECT_EQ(read_file("запись").size(), 64 + kSampleCount) << "the source was not written";
+}
+
 TEST_F(Plotter, PreReadSkipsItsSumWithSixtyFourInSixteenBits) {
   install_template("ures.bmp");
   const std::string source = random_bytes(32767 + kSampleCount, 3);
