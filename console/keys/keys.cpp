@@ -211,8 +211,8 @@ void KeyDecoder::take(uint8_t byte, KeySink& sink) {
         state_ = State::csi;
       } else if (byte == 'O') {
         state_ = State::ss3;
-      } else if (byte == ']' || byte == 'P') {
-        state_ = State::string;  // OSC or DCS: a report of the terminal's, never a key
+      } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
+        state_ = State::string;  // OSC, DCS, APC, PM or SOS: the terminal's, never a key
       } else if (byte == kEsc) {
         state_ = State::escape_twice;
       } else {
@@ -305,6 +305,12 @@ void KeyDecoder::finish_csi(uint8_t final_byte, KeySink& sink) {
       return;
     case '$':  // rxvt: with Shift
       if (uint8_t scan = tilde_key(n.number)) extended(modified(scan, 1), sink);
+      return;
+    case 'P':  // st's Delete; with numbers, xterm's F1 with modifiers
+      extended(params_.empty() ? kScanDelete : kScanF1, sink);
+      return;
+    case 'h':  // st's Insert, "CSI 4 h"
+      if (params_ == "4") extended(kScanInsert, sink);
       return;
     default:
       if (uint8_t scan = letter_key(final_byte)) {

@@ -66,7 +66,7 @@ class KeyDecoder {
     ss3,
     linux_function,
     mouse_report,   // the three bytes of an X10 mouse report
-    string,         // OSC, DCS and the like, up to BEL or ST
+    string,         // OSC, DCS, APC, PM and SOS, up to BEL or ST
     string_escape,  // ESC inside a string: ST, or a new sequence
   };
   void take(uint8_t byte, KeySink& sink);

@@ -22,6 +22,11 @@ constexpr std::array<int, 16> kPalette256 = {16,  19, 34, 37, 124, 127, 130, 248
 
 }  // namespace
 
+char32_t cell_glyph(uint8_t code) {
+  constexpr uint8_t kSoftHyphen = 240;
+  return code == kSoftHyphen ? U'-' : glyph_of(code);
+}
+
 int last_row_shown(const Screen& screen) {
   for (int row = kRows; row >= 1; --row) {
     for (int column = 1; column <= screen.columns(); ++column) {
@@ -116,7 +121,7 @@ void Renderer::render(const Screen& screen, bool blink_visible, std::string& out
       move_to(row, terminal_column, out);
       // A blank keeps the foreground in force rather than send a change nobody sees.
       set_colours(look.blank() && fg_ >= 0 ? static_cast<uint8_t>(fg_) : look.fg, look.bg, out);
-      append_utf8(out, glyph_of(look.code));
+      append_utf8(out, cell_glyph(look.code));
       if (width == 2) out += ' ';
       column_ = terminal_column + width;
       if (column_ > kTerminalColumns) row_ = column_ = 0;  // no autowrap: the cursor sticks

@@ -17,6 +17,11 @@ constexpr int kBlinkHalfPeriodMs = 250;
 // colour with the exact CGA palette.
 enum class ColourDepth { standard16, palette256, truecolor };
 
+// The glyph a terminal cell shows for a code: the code page's, but for the soft hyphen (240),
+// which some terminals draw with no width at all (kitty), shifting the rest of the row: a plain
+// hyphen of one column there.
+char32_t cell_glyph(uint8_t code);
+
 // The last row that shows anything (a glyph, or a colour other than black), 0 for none.
 int last_row_shown(const Screen& screen);
 

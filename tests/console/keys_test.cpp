@@ -86,6 +86,13 @@ TEST(KeyDecoder, Table) {
       {"OSC to BEL dropped", "\x1b]11;rgb:0000/0000/0000\x07x", {'x'}},
       {"OSC to ST dropped", "\x1b]11;rgb:0/0/0\x1b\\x", {'x'}},
       {"DCS dropped", "\x1bP1$r0m\x1b\\x", {'x'}},
+      {"APC, PM and SOS dropped whole",
+       "\x1b_Gi=1;OK\x1b\\a\x1b^note\x07"
+       "b\x1bXs\x1b\\c",
+       {'a', 'b', 'c'}},
+      {"st's Delete and Insert; F1 with modifiers stays F1",
+       "\x1b[P\x1b[4h\x1b[1;5P",
+       {0, 83, 0, 82, 0, 59}},
       {"a string cut short by a key", "\x1b]11;rg\x1b[Ax", {0, 72, 'x'}},
       {"escape and a key in one read are both keys",
        "\x1bxy\x1b\x1bő\x1b\r",

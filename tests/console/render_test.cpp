@@ -72,11 +72,12 @@ TEST(Renderer, EveryCodeShowsItsGlyph) {
   show_full_repaint(term, screen, ColourDepth::standard16);
   for (int code : {0, 1, 31, 127, 176, 186, 201, 219, 254, 160, 139, 251}) {
     std::string want;
-    append_utf8(want, glyph_of(static_cast<uint8_t>(code)));
+    append_utf8(want, cell_glyph(static_cast<uint8_t>(code)));
     EXPECT_EQ(term.text(code % 64 + 1, code / 64 + 1), want) << code;
   }
   EXPECT_EQ(term.text(1, 1), " ") << "code 0 is a blank";
   EXPECT_EQ(term.text(2, 1), "☺");
+  EXPECT_EQ(term.text(240 % 64 + 1, 240 / 64 + 1), "-") << "the soft hyphen takes its column";
   EXPECT_EQ(term.text(128 % 64 + 1 + 11, 3), "ő");
 }
 
@@ -160,7 +161,7 @@ void expect_terminal_shows(const Emulator& term, const Screen& screen, int frame
       const Cell& cell = screen.at(column, row);
       const int terminal_column = (column - 1) * width + 1;
       std::string glyph;
-      append_utf8(glyph, glyph_of(cell.code));
+      append_utf8(glyph, cell_glyph(cell.code));
       const VTermScreenCell shown = term.cell(terminal_column, row);
       ASSERT_EQ(term.text(terminal_column, row), glyph)
           << "frame " << frame << ", column " << column << ", row " << row;

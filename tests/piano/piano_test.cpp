@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/screen/render.h"
 #include "console/text/cp852.h"
 #include "support/virtual_run.h"
 
@@ -36,7 +37,7 @@ const con::Screen& screen_at(const VirtualRun& run, int64_t ms) {
 std::string text_at(const con::Screen& screen, int column, int row, int length) {
   std::string text;
   for (int c = column; c < column + length; ++c)
-    con::append_utf8(text, con::glyph_of(screen.at(c, row).code));
+    con::append_utf8(text, con::cell_glyph(screen.at(c, row).code));
   return text;
 }
 

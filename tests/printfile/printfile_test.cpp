@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/run/runtime.h"
+#include "console/screen/render.h"
 #include "printfile/printer_codes.h"
 #include "support/fresh_directory.h"
 #include "support/virtual_run.h"
@@ -217,7 +218,7 @@ TEST_F(PrintfileTest, TitleDropsKeysTypedAheadAndWaits) {
 std::string frame_text(const con::testing::Frame& frame, int column, int row, int length) {
   std::string text;
   for (int c = column; c < column + length; ++c)
-    con::append_utf8(text, con::glyph_of(frame.screen.at(c, row).code));
+    con::append_utf8(text, con::cell_glyph(frame.screen.at(c, row).code));
   return text;
 }
 

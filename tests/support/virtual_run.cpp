@@ -12,6 +12,7 @@
 #include "console/run/run_common.h"
 #include "console/run/runtime.h"
 #include "console/run/stop.h"
+#include "console/screen/render.h"
 #include "console/text/cp852.h"
 
 namespace con::testing {
@@ -195,7 +196,7 @@ const Screen& VirtualRun::screen() const {
 std::string VirtualRun::text_at(int column, int row, int length) const {
   std::string text;
   for (int c = column; c < column + length; ++c)
-    append_utf8(text, glyph_of(screen().at(c, row).code));
+    append_utf8(text, cell_glyph(screen().at(c, row).code));
   return text;
 }
 
