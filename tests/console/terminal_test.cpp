@@ -301,6 +301,10 @@ TEST(Terminal, TheColourTierFollowsColortermTermAndTmux) {
       {"truecolor", "screen.xterm-256color", nullptr, "256 colours"},
       {"truecolor", "screen-256color", "/tmp/tmux-0/default,1,0", "24-bit"},  // tmux
       {"truecolor", "tmux-256color", "/tmp/tmux-0/default,1,0", "24-bit"},
+      // Over ssh or su COLORTERM is not passed on: the terminal's entry tells.
+      {nullptr, "alacritty", nullptr, "256 colours"},
+      {nullptr, "xterm-kitty", nullptr, "24-bit"},   // its entry has Tc
+      {nullptr, "xterm-direct", nullptr, "24-bit"},  // and this one RGB
   };
   for (const Case& c : cases) {
     std::vector<std::string> environment{std::string("TERM=") + c.term};
