@@ -66,7 +66,8 @@ int run_screen_program(int argc, const char* const* argv, std::string_view name,
   if (!settings.screen_cast.empty())
     cast = std::make_unique<ScreenCast>(settings.screen_cast, settings.term, monotonic_us());
   TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO,
-                            colour_depth(settings, terminal_colours(settings.term)), cast.get());
+                            colour_depth(settings, terminal_colours(settings.term)),
+                            cursor_shape_reset(settings.term), cast.get());
   std::string recording_problem;
   std::unique_ptr<Speaker> speaker = open_speaker(settings, terminal.now_us(), recording_problem);
   ProgramStop stop;

@@ -38,6 +38,17 @@ std::string terminal_type_problem(const std::string& term) {
   return "";
 }
 
+std::string cursor_shape_reset(const std::string& term) {
+  int error = 0;
+  if (term.empty() || setupterm(term.c_str(), STDOUT_FILENO, &error) != OK) return "";
+  char capability[] = "Se";
+  const char* reset = tigetstr(capability);
+  std::string found =
+      reset != nullptr && reset != reinterpret_cast<char*>(-1) ? std::string(reset) : "";
+  del_curterm(cur_term);
+  return found;
+}
+
 TerminalColours terminal_colours(const std::string& term) {
   int error = 0;
   if (term.empty() || setupterm(term.c_str(), STDOUT_FILENO, &error) != OK) return {};

@@ -18,4 +18,7 @@ struct TerminalColours {
 };
 TerminalColours terminal_colours(const std::string& term);
 
+// The entry's sequence that gives the cursor its shape back (Se), or "" when it has none.
+std::string cursor_shape_reset(const std::string& term);
+
 }  // namespace con
