@@ -20,6 +20,7 @@ using con::testing::CpuMeter;
 using con::testing::HeardSound;
 using con::testing::pause_ms;
 using con::testing::PtySession;
+using con::testing::PulseServer;
 using con::testing::SinkRecorder;
 using con::testing::SoundServer;
 
@@ -49,7 +50,7 @@ const Waiting kWaiting[] = {{"viewer", "FILE OLVASÓ PROGRAM", ""},
 void BM_WaitingForAKey(benchmark::State& state) {
   const Waiting& w = kWaiting[state.range(0)];
   state.SetLabel(w.program);
-  SoundServer server;
+  PulseServer server;
   if (!server_ready(state, server)) return;
   for (auto _ : state) {
     PtySession session(std::string(TEXTSUITE_BIN_DIR "/") + w.program, server.environment());
@@ -77,7 +78,7 @@ BENCHMARK(BM_WaitingForAKey)
 
 // The music keyboard at its longest note length, measured inside each of five notes.
 void BM_WhileAToneSounds(benchmark::State& state) {
-  SoundServer server;
+  PulseServer server;
   if (!server_ready(state, server)) return;
   for (auto _ : state) {
     PtySession piano(TEXTSUITE_BIN_DIR "/piano", server.environment());
@@ -123,7 +124,7 @@ double percentile(std::vector<double> values, double share) {
 // Twenty notes of 100 ms typed a third of a second apart: from the key written to the terminal
 // to the note's first sample reaching the sink (through the recorder's own small latency).
 void BM_KeyToSink(benchmark::State& state) {
-  SoundServer server;
+  PulseServer server;
   if (!server_ready(state, server)) return;
   for (auto _ : state) {
     SinkRecorder recorder(server);

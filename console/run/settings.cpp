@@ -16,6 +16,7 @@ Settings read_settings() {
   Settings settings;
   settings.printer = variable("LPT1");
   settings.speaker_wav = variable("SPEAKER_WAV");
+  settings.speaker_output = variable("SPEAKER_OUTPUT");
   settings.screen_cast = variable("SCREEN_CAST");
   settings.colorterm = variable("COLORTERM");
   settings.term = variable("TERM");

@@ -1,6 +1,8 @@
 #include "console/sound/audio_device.h"
 
 #include <alsa/asoundlib.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <time.h>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "console/base/clock.h"
+#include "console/sound/playhead.h"
 #include "console/sound/tone.h"
 
 namespace con {
@@ -39,18 +42,14 @@ constexpr unsigned kLargestBufferUs = 120'000;
 constexpr int64_t kShortBufferServesUs = kBufferUs - kPeriodUs;
 // The first passes of an opening fill the buffer: they say nothing of how the device takes.
 constexpr int kFillingPasses = 3;
-constexpr int64_t kLeadMarginUs = 1'000;
-constexpr int64_t kLargestLeadUs = 100'000;
 constexpr int kWaitTimeoutMs = 100;
+constexpr int kAudioThreadPriority =
+    10;  // low among real-time threads: a sound server's are higher
 // The device is closed once it has been silent this long, so that the sound server sleeps.
 constexpr int64_t kCloseAfterSilenceUs = 1'000'000;
 // A device that stops taking samples is given this long after its last sound to finish, so a
 // stalled sound server cannot hold the program's end.
 constexpr int64_t kLongestCloseUs = 200'000;
-
-int64_t frames_to_us(int64_t frames) {
-  return frames * kMicrosecondsPerSecond / kSampleRate;
-}
 
 void sleep_for_us(int64_t us) {
   timespec pause{static_cast<time_t>(us / kMicrosecondsPerSecond),
@@ -71,9 +70,10 @@ snd_pcm_uframes_t periods_free_at_most(const Pcm& pcm) {
 }
 
 // Opened without blocking, so that a device held by another program is not waited for.
-bool open_pcm(Pcm& pcm, unsigned buffer_us, snd_pcm_uframes_t periods_per_pass) {
+bool open_pcm(Pcm& pcm, const std::string& device, unsigned buffer_us,
+              snd_pcm_uframes_t periods_per_pass) {
   snd_lib_error_set_handler(ignore_audio_error);
-  if (snd_pcm_open(&pcm.handle, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) != 0) {
+  if (snd_pcm_open(&pcm.handle, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) != 0) {
     return false;
   }
   snd_pcm_t* h = pcm.handle;
@@ -109,7 +109,8 @@ bool open_pcm(Pcm& pcm, unsigned buffer_us, snd_pcm_uframes_t periods_per_pass) 
 // first tone, and the device is closed after a second of silence; the next tone opens it again.
 class AudioDevice : public Speaker {
  public:
-  explicit AudioDevice(int64_t start_us) : renderer_(start_us) {}
+  AudioDevice(std::string device, int64_t start_us)
+      : device_(std::move(device)), renderer_(start_us) {}
   ~AudioDevice() override { close(monotonic_us()); }
   void set_tone(int hz, int64_t at_us) override;
   void close(int64_t end_us) override;
@@ -128,10 +129,11 @@ class AudioDevice : public Speaker {
   unsigned next_buffer_us();
   bool finished();
 
+  const std::string device_;
   std::mutex mutex_;
   std::condition_variable woken_;
   ToneRenderer renderer_;    // guarded by mutex_
-  int64_t lead_us_ = 0;      // guarded by mutex_
+  Playhead playhead_;        // guarded by mutex_
   bool closing_ = false;     // guarded by mutex_
   int64_t close_frame_ = 0;  // guarded by mutex_
   int64_t give_up_us_ = 0;   // guarded by mutex_
@@ -182,7 +184,7 @@ void AudioDevice::close(int64_t end_us) {
       renderer_.change(end_us, 0);
       close_frame_ = renderer_.frame_at(end_us) + ToneRenderer::kRampSamples;
     }
-    give_up_us_ = monotonic_us() + lead_us_ + kLongestCloseUs;
+    give_up_us_ = monotonic_us() + playhead_.lead_us() + kLongestCloseUs;
   }
   woken_.notify_one();
   if (thread_.joinable()) thread_.join();
@@ -195,6 +197,11 @@ bool AudioDevice::finished() {
 }
 
 void AudioDevice::run() {
+  // Real-time scheduling where the system grants it, as sound servers give their clients: a
+  // busy machine then does not hold the thread up past what the buffer holds.
+  sched_param priority{};
+  priority.sched_priority = kAudioThreadPriority;
+  pthread_setschedparam(pthread_self(), SCHED_FIFO | SCHED_RESET_ON_FORK, &priority);
   for (;;) {
     {
       // Closed, the device waits for a tone without a wake-up of its own.
@@ -205,7 +212,7 @@ void AudioDevice::run() {
     Pcm pcm;
     // A buffer made longer for a server's long cycle is topped up every period: that cycle
     // takes more than the one period that two-period passes leave queued.
-    if (!open_pcm(pcm, buffer_us_, buffer_us_ == kBufferUs ? kPeriodsPerPass : 1)) {
+    if (!open_pcm(pcm, device_, buffer_us_, buffer_us_ == kBufferUs ? kPeriodsPerPass : 1)) {
       failed_ = true;
       return;
     }
@@ -240,35 +247,12 @@ snd_pcm_sframes_t AudioDevice::prepare_chunk(const Pcm& pcm, int64_t& quiet_sinc
     delay = buffer_frames - room;
   }
   const int64_t now = monotonic_us();
-  const int64_t heard_us = now + frames_to_us(delay);
-  // A device that holds more than the lead would play changes not yet made: lead more.
-  int64_t needed_us = std::min(frames_to_us(delay + room) + kLeadMarginUs, kLargestLeadUs);
-  lead_us_ = std::max(lead_us_, needed_us);
-  int64_t due = renderer_.frame_at(heard_us - lead_us_);
-  if (silent > 0) {
-    // In silence the timeline takes its place at the device's own lead again, but never
-    // past a change: a tone that came while the device opened is heard whole, a little late.
-    lead_us_ = needed_us;
-    due = renderer_.frame_at(heard_us - lead_us_);
-    int64_t until = silent == ToneRenderer::kAllSilent ? due : renderer_.next_frame() + silent;
-    if (until < due) {
-      lead_us_ += frames_to_us(due - until);
-      due = until;
-    }
-    renderer_.jump_to(due);
-  } else if (due > renderer_.next_frame()) {
-    // Behind while a tone sounds (a first pass that found the device holding more than it
-    // said, a dry spell, an opening in the middle of a tone): the tone goes on where it was, a
-    // little later, and the next silence takes the lead back.
-    lead_us_ = std::max(needed_us, lead_us_ + frames_to_us(due - renderer_.next_frame()));
-  }
+  snd_pcm_sframes_t ready = playhead_.place(renderer_, now, frames_to_us(delay), room);
   if (waited_ && free_after_write_ >= 0 && ++passes_ > kFillingPasses) {
     takes_.push_back(room - free_after_write_);
   }
   if (silent != ToneRenderer::kAllSilent) quiet_since_us = now;
-  // Never render a time still to come; the rest waits until its time has come.
-  snd_pcm_sframes_t ready =
-      std::clamp<snd_pcm_sframes_t>(renderer_.frame_at(now) - renderer_.next_frame(), 0, room);
+  // The rest waits until its time has come.
   if (ready < room) early_us_ = frames_to_us(room - ready);
   return ready;
 }
@@ -332,8 +316,8 @@ void AudioDevice::play(Pcm& pcm) {
 
 }  // namespace
 
-std::unique_ptr<Speaker> open_audio_device(int64_t start_us) {
-  return std::make_unique<AudioDevice>(start_us);
+std::unique_ptr<Speaker> open_audio_device(const std::string& device, int64_t start_us) {
+  return std::make_unique<AudioDevice>(device, start_us);
 }
 
 }  // namespace con

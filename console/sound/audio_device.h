@@ -1,14 +1,16 @@
-// The host's audio device (the sound system's default output) as the run's speaker.
+// An ALSA device as the run's speaker.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "console/sound/speaker.h"
 
 namespace con {
 
-// Plays from `start_us` on, on the monotonic clock; null when there is no device to be had.
-std::unique_ptr<Speaker> open_audio_device(int64_t start_us);
+// Plays on the ALSA device named from `start_us` on, on the monotonic clock. The device is
+// opened at the first tone; one that cannot be had leaves the run silent.
+std::unique_ptr<Speaker> open_audio_device(const std::string& device, int64_t start_us);
 
 }  // namespace con

@@ -14,7 +14,7 @@
 #include "console/run/run_common.h"
 #include "console/run/settings.h"
 #include "console/run/signals.h"
-#include "console/sound/audio_device.h"
+#include "console/sound/audio_output.h"
 #include "console/sound/recorder.h"
 #include "console/terminal/colour_depth.h"
 #include "console/terminal/screen_cast.h"
@@ -24,18 +24,20 @@
 namespace con {
 namespace {
 
-// The recording SPEAKER_WAV names, else the audio device; null when neither can be had. A
-// recording that cannot be made is said in `problem`, and the run sounds on the device instead.
-std::unique_ptr<Speaker> open_speaker(const Settings& settings, int64_t start_us,
-                                      std::string& problem) {
+// The recording SPEAKER_WAV names, else the host's audio; no speaker when neither can be had. A
+// recording that cannot be made is said in `problem`, and the run sounds on the host's audio
+// instead.
+AudioOutput open_speaker(const Settings& settings, int64_t start_us, std::string& problem) {
   if (!settings.speaker_wav.empty()) {
-    if (auto recorder = WavRecorder::create(settings.speaker_wav, start_us)) return recorder;
+    if (auto recorder = WavRecorder::create(settings.speaker_wav, start_us)) {
+      return {std::move(recorder), {}};
+    }
     if (!stop_requested()) {
       problem = "SPEAKER_WAV: " + settings.speaker_wav + ": " + std::strerror(errno) +
                 "; the run was not recorded";
     }
   }
-  return open_audio_device(start_us);
+  return open_audio_output(settings.speaker_output, start_us);
 }
 
 // After a crash the files and the recording keep what the run gave them.
@@ -69,7 +71,8 @@ int run_screen_program(int argc, const char* const* argv, std::string_view name,
                             colour_depth(settings, terminal_colours(settings.term)),
                             cursor_shape_reset(settings.term), cast.get());
   std::string recording_problem;
-  std::unique_ptr<Speaker> speaker = open_speaker(settings, terminal.now_us(), recording_problem);
+  AudioOutput output = open_speaker(settings, terminal.now_us(), recording_problem);
+  std::unique_ptr<Speaker>& speaker = output.speaker;
   ProgramStop stop;
   {
     Runtime rt(&terminal, STDIN_FILENO, STDOUT_FILENO, settings.printer, speaker.get());
@@ -84,6 +87,7 @@ int run_screen_program(int argc, const char* const* argv, std::string_view name,
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), problem.c_str());
   };
   say(recording_problem);
+  say(output.problem);
   if (speaker) say(speaker->problem());
   if (cast) say(cast->problem());
   return exit_with(stop);

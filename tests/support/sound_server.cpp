@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +22,7 @@ namespace {
 constexpr const char* kSink = "textsuite";
 constexpr int kStartAttempts = 100;  // of 100 ms each
 constexpr int kFlowAttempts = 100;
+constexpr int kShortestPipeWireBlockMs = 6;
 
 // Calls `read` with the /proc directory of each thread of the process.
 template <typename Read>
@@ -56,7 +58,69 @@ void pause_ms(int ms) {
   nanosleep(&pause, nullptr);
 }
 
-SoundServer::SoundServer() {
+namespace {
+
+std::string shell_output(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string text;
+  for (int ch; (ch = std::fgetc(pipe)) != EOF;) text += static_cast<char>(ch);
+  return pclose(pipe) == 0 ? text : std::string();
+}
+
+int count_of(const std::string& text, const std::string& word) {
+  int count = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The child's environment: a home and a runtime folder of the server's own, nothing of a
+// server the machine may run.
+void enter_private_home(const std::string& dir) {
+  setenv("HOME", dir.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (dir + "/run").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+  unsetenv("PULSE_SERVER");
+  unsetenv("PIPEWIRE_REMOTE");
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  int log = ::open((dir + "/server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(log, STDOUT_FILENO);
+  ::dup2(log, STDERR_FILENO);
+}
+
+}  // namespace
+
+void SoundServer::wait_until_ready(const std::string& ready, const char* name) {
+  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+    if (std::system(ready.c_str()) == 0) return;
+    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+      pid_ = -1;
+      failure_ = std::string(name) + " did not start (is it installed? tools/setup test)";
+      return;
+    }
+    pause_ms(100);
+  }
+  failure_ = std::string(name) + " did not answer";
+}
+
+std::string SoundServer::env_prefix() const {
+  // env takes the names to remove before the settings.
+  std::string removed, set;
+  for (const std::string& setting : environment()) {
+    if (setting.find('=') == std::string::npos) {
+      removed += " -u " + setting;
+    } else {
+      set += " '" + setting + "'";
+    }
+  }
+  return "env" + removed + set + " ";
+}
+
+// ---- PulseAudio ------------------------------------------------------------------------------
+
+PulseServer::PulseServer() {
   const std::string dir = dir_.path();
   // The programs' own ALSA configuration: the default device is this server.
   write_text_file(dir + "/asound.conf",
@@ -65,12 +129,7 @@ SoundServer::SoundServer() {
   ::mkdir((dir + "/run").c_str(), 0700);
   pid_ = ::fork();
   if (pid_ == 0) {
-    setenv("HOME", dir.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (dir + "/run").c_str(), 1);
-    unsetenv("PULSE_SERVER");
-    int log = ::open((dir + "/server.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(log, STDOUT_FILENO);
-    ::dup2(log, STDERR_FILENO);
+    enter_private_home(dir);
     const std::string socket =
         "module-native-protocol-unix auth-anonymous=1 socket=" + dir + "/native";
     const std::string sink = std::string("module-null-sink sink_name=") + kSink;
@@ -83,36 +142,25 @@ SoundServer::SoundServer() {
     failure_ = "cannot start a process";
     return;
   }
-  const std::string ask = command_prefix() + "pactl info >/dev/null 2>&1";
-  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-    if (std::system(ask.c_str()) == 0) return;
-    if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
-      pid_ = -1;
-      failure_ = "pulseaudio did not start (is it installed? tools/setup test)";
-      return;
-    }
-    pause_ms(100);
-  }
-  failure_ = "pulseaudio did not answer on its socket";
+  wait_until_ready(env_prefix() + "pactl info >/dev/null 2>&1", "pulseaudio");
 }
 
-SoundServer::~SoundServer() {
+PulseServer::~PulseServer() {
   stop_process(pid_);
 }
 
-std::string SoundServer::command_prefix() const {
-  const std::vector<std::string> settings = environment();
-  return settings[0] + " " + settings[1] + " ";  // the server and the client configuration
-}
-
-std::vector<std::string> SoundServer::environment() const {
+std::vector<std::string> PulseServer::environment() const {
+  // The runtime folder holds no PipeWire socket, so a server the machine runs is not found.
   return {"PULSE_SERVER=unix:" + dir_.path() + "/native",
           "PULSE_CLIENTCONFIG=" + dir_.path() + "/client.conf",
-          "ALSA_CONFIG_PATH=" + dir_.path() + "/asound.conf", "SPEAKER_WAV="};
+          "ALSA_CONFIG_PATH=" + dir_.path() + "/asound.conf",
+          "XDG_RUNTIME_DIR=" + dir_.path() + "/run",
+          "PIPEWIRE_REMOTE",
+          "SPEAKER_WAV="};
 }
 
-int SoundServer::playback_streams() const {
-  std::string command = command_prefix() + "pactl list short sink-inputs 2>/dev/null";
+int PulseServer::playback_streams() const {
+  std::string command = env_prefix() + "pactl list short sink-inputs 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;
   int lines = 0;
@@ -120,16 +168,108 @@ int SoundServer::playback_streams() const {
   return pclose(pipe) == 0 ? lines : -1;
 }
 
+std::string PulseServer::stream_names() const {
+  return shell_output(env_prefix() + "pactl list sink-inputs 2>/dev/null | grep media.name");
+}
+
+std::string PulseServer::monitor_command(int block_ms) const {
+  return env_prefix() + "parec --raw --format=s16le --rate=" + std::to_string(con::kSampleRate) +
+         " --channels=1 --latency-msec=" + std::to_string(block_ms) + " --device=" + kSink +
+         ".monitor";
+}
+
+// ---- PipeWire --------------------------------------------------------------------------------
+
+PipeWireServer::PipeWireServer() {
+  const std::string dir = dir_.path();
+  ::mkdir((dir + "/run").c_str(), 0700);
+  for (const char* folder : {"/config", "/config/pipewire", "/config/pipewire/pipewire.conf.d",
+                             "/config/wireplumber", "/config/wireplumber/main.lua.d"}) {
+    ::mkdir((dir + folder).c_str(), 0700);
+  }
+  // The null sink, and no device of the machine's: its cards stay the machine's.
+  write_text_file(dir + "/config/pipewire/pipewire.conf.d/textsuite.conf",
+                  std::string("context.objects = [ { factory = adapter args = {\n"
+                              "  factory.name = support.null-audio-sink\n"
+                              "  node.name = \"") +
+                      kSink +
+                      "\"\n"
+                      "  media.class = \"Audio/Sink\"\n"
+                      "  audio.position = [ MONO ]\n"
+                      "  object.linger = true } } ]\n");
+  write_text_file(dir + "/config/wireplumber/main.lua.d/51-textsuite.lua",
+                  "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\n"
+                  "libcamera_monitor.enabled = false\n");
+  write_text_file(dir + "/session.sh",
+                  "pipewire & echo $! > \"$1/pipewire.pid\"\n"
+                  "wireplumber &\n"
+                  "wait\n");
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::setpgid(0, 0);
+    enter_private_home(dir);
+    execlp("dbus-run-session", "dbus-run-session", "--", "sh", (dir + "/session.sh").c_str(),
+           dir.c_str(), nullptr);
+    _exit(127);
+  }
+  if (pid_ < 0) {
+    failure_ = "cannot start a process";
+    return;
+  }
+  group_ = pid_;
+  // Ready once WirePlumber has made the sink the default, so that a new stream is linked to it.
+  wait_until_ready(env_prefix() +
+                       "pw-metadata -n default 0 default.audio.sink 2>/dev/null | "
+                       "grep -q " +
+                       kSink,
+                   "pipewire and wireplumber");
+  if (!failure_.empty()) return;
+  std::ifstream pid_file(dir + "/pipewire.pid");
+  pid_t server = -1;
+  if (pid_file >> server) pid_ = server;
+}
+
+PipeWireServer::~PipeWireServer() {
+  if (group_ > 0) {
+    ::kill(-group_, SIGTERM);
+    pid_ = group_;
+  }
+  stop_process(pid_);
+  if (group_ > 0) ::kill(-group_, SIGKILL);
+}
+
+std::vector<std::string> PipeWireServer::environment() const {
+  return {"XDG_RUNTIME_DIR=" + dir_.path() + "/run", "PIPEWIRE_REMOTE", "PULSE_SERVER",
+          "SPEAKER_WAV="};
+}
+
+int PipeWireServer::playback_streams() const {
+  std::string nodes = shell_output(env_prefix() + "pw-cli ls Node 2>/dev/null");
+  if (nodes.empty()) return -1;
+  return count_of(nodes, "\"Stream/Output/Audio\"");
+}
+
+std::string PipeWireServer::monitor_command(int block_ms) const {
+  // The graph runs at the shortest cycle any client asks for: the recorder asks for none
+  // shorter than the speaker's own (256 samples at 48 kHz), so that it does not set the pace.
+  block_ms = std::max(block_ms, kShortestPipeWireBlockMs);
+  return env_prefix() + "pw-record --target " + kSink +
+         " -P '{ stream.capture.sink = true }' --rate " + std::to_string(con::kSampleRate) +
+         " --channels 1 --format s16 --latency " + std::to_string(block_ms) + "ms -";
+}
+
+bool PipeWireServer::force_quantum(int frames) const {
+  return std::system((env_prefix() + "pw-metadata -n settings 0 clock.force-quantum " +
+                      std::to_string(frames) + " >/dev/null 2>&1")
+                         .c_str()) == 0;
+}
+
 // ---- The recorder ----------------------------------------------------------------------------
 
-SinkRecorder::SinkRecorder(const SoundServer& server) {
+SinkRecorder::SinkRecorder(const SoundServer& server, int block_ms) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return;
-  std::string command = "exec env " + server.command_prefix() +
-                        "parec --raw --format=s16le --rate=" + std::to_string(con::kSampleRate) +
-                        " --channels=1 --latency-msec=5 "
-                        "--device=" +
-                        kSink + ".monitor";
+  std::string command = "exec " + server.monitor_command(block_ms);
   pid_ = ::fork();
   if (pid_ == 0) {
     ::dup2(fds[1], STDOUT_FILENO);

@@ -1,6 +1,7 @@
-// A private sound server for the audio tests and benchmarks: PulseAudio on a socket of its own
-// with a null sink, reached by the programs through their environment alone (the server's
-// address and an ALSA configuration file of its own); the machine's settings are left alone.
+// Private sound servers for the audio tests and benchmarks, each with a null sink named
+// "textsuite" and reached by the programs through their environment alone: PulseAudio on a
+// socket of its own (with an ALSA configuration file of its own), and PipeWire with WirePlumber
+// on a session bus and a runtime folder of their own. The machine's settings are left alone.
 #pragma once
 
 #include <sys/types.h>
@@ -21,32 +22,61 @@ void pause_ms(int ms);
 
 class SoundServer {
  public:
-  SoundServer();  // started; see failure()
-  ~SoundServer();
+  virtual ~SoundServer() = default;
   SoundServer(const SoundServer&) = delete;
   SoundServer& operator=(const SoundServer&) = delete;
 
   // Why the server could not be started, empty when it runs.
   const std::string& failure() const { return failure_; }
   // Settings that send a program's sound to this server's sink.
-  std::vector<std::string> environment() const;
+  virtual std::vector<std::string> environment() const = 0;
   // Streams playing into the sink now; -1 when the server cannot be asked.
-  int playback_streams() const;
+  virtual int playback_streams() const = 0;
+  // A shell command that writes what reaches the sink to its standard output, mono 16-bit
+  // samples at 44.1 kHz, in blocks of about `block_ms`.
+  virtual std::string monitor_command(int block_ms) const = 0;
+  // The server's own process, for its processor time.
   pid_t pid() const { return pid_; }
-  // Runs a command of the server's tools (pactl, parec) against this server.
-  std::string command_prefix() const;
 
- private:
+ protected:
+  SoundServer() = default;
+  // Waits until `ready` (a shell command) succeeds while the server runs.
+  void wait_until_ready(const std::string& ready, const char* name);
+  std::string env_prefix() const;  // the environment() as the start of a shell command
+
   FreshDirectory dir_;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;    // the process to stop
+  pid_t group_ = -1;  // its process group, stopped with it
   std::string failure_;
+};
+
+class PulseServer : public SoundServer {
+ public:
+  PulseServer();  // started; see failure()
+  ~PulseServer() override;
+  std::vector<std::string> environment() const override;
+  int playback_streams() const override;
+  std::string monitor_command(int block_ms) const override;
+  // The streams' names, one a line, as the server lists them.
+  std::string stream_names() const;
+};
+
+class PipeWireServer : public SoundServer {
+ public:
+  PipeWireServer();  // started; see failure()
+  ~PipeWireServer() override;
+  std::vector<std::string> environment() const override;
+  int playback_streams() const override;
+  std::string monitor_command(int block_ms) const override;
+  // Holds the graph's cycle at `frames` (another client's long latency); 0 lets it go.
+  bool force_quantum(int frames) const;
 };
 
 // What reaches the sink, recorded from its monitor, with the time each block came. A monitor
 // delivers nothing for a while after it starts: this waits until samples flow.
 class SinkRecorder {
  public:
-  explicit SinkRecorder(const SoundServer& server);
+  explicit SinkRecorder(const SoundServer& server, int block_ms = 5);
   ~SinkRecorder();
   SinkRecorder(const SinkRecorder&) = delete;
   SinkRecorder& operator=(const SinkRecorder&) = delete;
