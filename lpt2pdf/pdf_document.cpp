@@ -46,8 +46,8 @@ void append_code(std::string& text, uint8_t code) {
 }  // namespace
 
 struct PdfDocument::PageResources {
-  std::vector<int> fonts;   // resource numbers
-  std::vector<int> images;  // object numbers
+  std::vector<int> fonts;   // object numbers, which name them too
+  std::vector<int> images;  // the same
 };
 
 PdfDocument::PdfDocument(Output& output, const PrinterFonts& fonts)
