@@ -101,16 +101,21 @@ bool Output::open_beside_target() {
   return true;
 }
 
-// A file of no name: nothing is left of it whatever ends the job.
+// A file of no name: nothing is left of it whatever ends the job. It never takes the number of
+// a closed standard stream, or the copy to the standard output would copy the file into itself.
 bool Output::open_anonymous() {
   const char* folder = std::getenv("TMPDIR");
   if (folder == nullptr || *folder == 0) folder = "/tmp";
-  fd_ = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd_ >= 0) return true;
-  std::string name = std::string(folder) + "/lpt2pdf.XXXXXX";
-  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    std::string name = std::string(folder) + "/lpt2pdf.XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return fail(std::string("cannot create a temporary file in ") + folder);
+    ::unlink(name.c_str());
+  }
+  fd_ = fd > STDERR_FILENO ? fd : ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (fd_ != fd) ::close(fd);
   if (fd_ < 0) return fail(std::string("cannot create a temporary file in ") + folder);
-  ::unlink(name.c_str());
   return true;
 }
 

@@ -93,7 +93,9 @@ constexpr uint8_t kFollowerMask = 0xC0;
 constexpr uint8_t kFollowerBits = 0x80;
 constexpr uint8_t kTwoByteLead = 0xC0;
 constexpr uint8_t kThreeByteLead = 0xE0;
-constexpr size_t kMostBytesOfALetter = 3;  // a blank, a carriage return, the letter
+// The most one step writes: a word of eight bytes; a letter writes three at most (a blank, a
+// carriage return and the letter, or the letter and a line end).
+constexpr size_t kMostBytesOfAStep = 8;
 
 // The gathered bytes to the printer; the place is taken by value, so that it stays in registers.
 void hand_on(Printer& printer, const uint8_t* bytes, size_t count) {
@@ -120,7 +122,7 @@ void hand_on(Printer& printer, const uint8_t* bytes, size_t count) {
     place.bytes[place.count++] = kLineFeed;
     place.print_column = kLineStart;
   }
-  if (place.count > kGatheredBytes - kMostBytesOfALetter) {
+  if (place.count > kGatheredBytes - kMostBytesOfAStep) {
     hand_on(printer, place.bytes, place.count);
     place.count = 0;
   }
@@ -128,16 +130,101 @@ void hand_on(Printer& printer, const uint8_t* bytes, size_t count) {
 
 constexpr size_t kWord = sizeof(uint64_t);
 
+constexpr uint64_t kEach = 0x0101010101010101u;
+constexpr uint64_t kHighBits = kEach * 0x80;
+
+uint64_t word_at(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The top bit of each byte below a blank: a control byte, which print_letter acts on.
+uint64_t control_bytes(uint64_t word) {
+  return (word - kEach * 0x20) & ~word & kHighBits;
+}
+
+bool no_control_bytes(const uint8_t* bytes) {
+  return control_bytes(word_at(bytes)) == 0;
+}
+
 // True when none of the eight bytes at `bytes` is a control byte or leads a letter of three
 // bytes or more: each is ASCII, a lead of two bytes or a follower.
 bool plain_bytes(const uint8_t* bytes) {
-  constexpr uint64_t kEach = 0x0101010101010101u;
-  constexpr uint64_t kHighBits = kEach * 0x80;
-  uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  const uint64_t below_blank = (word - kEach * 0x20) & ~word & kHighBits;
+  const uint64_t word = word_at(bytes);
   const uint64_t three_byte_lead = word & (word << 1) & (word << 2) & kHighBits;
-  return (below_blank | three_byte_lead) == 0;
+  return (control_bytes(word) | three_byte_lead) == 0;
+}
+
+// Eight bytes of a code page file with no control byte among them at a time, within a printed
+// line, from `i` on as long as they come; where they end. The place is kept in locals meanwhile,
+// so that it stays in registers.
+[[gnu::always_inline]] inline size_t print_plain_code_page_words(PrintPlace& place,
+                                                                 Printer& printer,
+                                                                 std::span<const uint8_t> piece,
+                                                                 size_t i) {
+  const uint8_t* const text = piece.data();
+  uint8_t* const bytes = place.bytes;
+  size_t count = place.count;
+  int column = place.print_column;
+  const size_t start = i;
+  while (i + kWord <= piece.size() && column > kLineStart &&
+         column + static_cast<int>(kWord) < kPastLineEnd && no_control_bytes(text + i)) {
+    for (size_t k = 0; k < kWord; ++k) bytes[count + k] = to_printer_code(text[i + k]);
+    count += kWord;
+    column += kWord;
+    i += kWord;
+    if (count > kGatheredBytes - kMostBytesOfAStep) {
+      hand_on(printer, bytes, count);
+      count = 0;
+    }
+  }
+  if (i != start) place.after_carriage_return = false;
+  place.count = count;
+  place.print_column = static_cast<int16_t>(column);
+  return i;
+}
+
+// A byte of the host's text through `letters`, and what it finishes printed: nothing, a letter, or
+// a broken one and the byte's own. Taken and given back by value, the place stays in registers
+// in the caller.
+PrintPlace print_decoded(PrintPlace place, Printer& printer, Utf8Decoder& letters, uint8_t byte) {
+  std::array<char32_t, 2> finished;
+  size_t count = 0;
+  letters.add(byte, [&](char32_t letter) { finished[count++] = letter; });
+  for (size_t k = 0; k < count; ++k) {
+    print_letter(place, printer, printer_code_of_letter(finished[k]));
+  }
+  return place;
+}
+
+// Eight plain bytes of the host's text at a time within a printed line, from `i` on as long as
+// they come, with no question asked of each; where they end. The place is kept in locals
+// meanwhile, so that it stays in registers.
+[[gnu::always_inline]] inline size_t print_plain_words(PrintPlace& place, Printer& printer,
+                                                       std::span<const uint8_t> piece, size_t i) {
+  const uint8_t* const text = piece.data();
+  uint8_t* const bytes = place.bytes;
+  size_t count = place.count;
+  int column = place.print_column;
+  const size_t start = i;
+  while (i + kWord < piece.size() && column > kLineStart &&
+         column + static_cast<int>(kWord) < kPastLineEnd && plain_bytes(text + i)) {
+    for (size_t k = 0; k < kWord; ++k, ++i) {
+      const unsigned starts_a_letter = (text[i] & kFollowerMask) != kFollowerBits;
+      bytes[count] = host_letter_code(text[i], text[i + 1]);
+      count += starts_a_letter;
+      column += starts_a_letter;
+    }
+    if (count > kGatheredBytes - kMostBytesOfAStep) {
+      hand_on(printer, bytes, count);
+      count = 0;
+    }
+  }
+  if (i != start) place.after_carriage_return = false;
+  place.count = count;
+  place.print_column = static_cast<int16_t>(column);
+  return i;
 }
 
 // A piece of a file of the host's text. Letters of one and two bytes, nearly all there are, are
@@ -146,35 +233,12 @@ bool plain_bytes(const uint8_t* bytes) {
 // is a copy for the piece, so that it stays in registers.
 PrintPlace print_host_text(PrintPlace place, Printer& printer, Utf8Decoder& letters,
                            std::span<const uint8_t> piece) {
-  // What a byte through `letters` finishes: none, a letter, or a broken one and the byte's own.
-  auto decode = [&place, &printer, &letters](uint8_t byte) {
-    std::array<char32_t, 2> finished;
-    size_t count = 0;
-    letters.add(byte, [&](char32_t letter) { finished[count++] = letter; });
-    for (size_t k = 0; k < count; ++k) {
-      print_letter(place, printer, printer_code_of_letter(finished[k]));
-    }
-  };
+  auto decode = [&](uint8_t byte) { place = print_decoded(place, printer, letters, byte); };
   const size_t size = piece.size();
   size_t i = 0;
   while (i < size && letters.in_sequence()) decode(piece[i++]);
   for (; i < size; ++i) {
-    // Eight plain bytes within a printed line go with no question asked of each.
-    while (i + kWord < size && place.print_column > kLineStart &&
-           place.print_column + static_cast<int>(kWord) < kPastLineEnd &&
-           plain_bytes(piece.data() + i)) {
-      for (size_t k = 0; k < kWord; ++k, ++i) {
-        const unsigned starts_a_letter = (piece[i] & kFollowerMask) != kFollowerBits;
-        place.bytes[place.count] = host_letter_code(piece[i], piece[i + 1]);
-        place.count += starts_a_letter;
-        place.print_column += starts_a_letter;
-      }
-      place.after_carriage_return = false;
-      if (place.count > kGatheredBytes - kWord) {
-        hand_on(printer, place.bytes, place.count);
-        place.count = 0;
-      }
-    }
+    i = print_plain_words(place, printer, piece, i);
     if (i == size) break;
     const uint8_t byte = piece[i];
     if (byte >= kThreeByteLead || (byte >= kTwoByteLead && i + 1 == size)) {
@@ -213,8 +277,10 @@ void print_file(PrintfileState& state) {
     if (host_text) {
       place = print_host_text(place, printer, letters, piece);
     } else {
-      for (uint8_t current_byte : piece)
-        print_letter(place, printer, to_printer_code(current_byte));
+      for (size_t i = 0; i < piece.size(); ++i) {
+        i = print_plain_code_page_words(place, printer, piece, i);
+        if (i < piece.size()) print_letter(place, printer, to_printer_code(piece[i]));
+      }
     }
     hand_on(printer, place.bytes, place.count);  // before the file is read on, which may fail
     place.count = 0;

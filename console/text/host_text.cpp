@@ -1,6 +1,8 @@
 #include "console/text/host_text.h"
 
 #include <array>
+#include <cstddef>
+#include <cstring>
 
 namespace con {
 namespace {
@@ -61,17 +63,57 @@ constexpr std::array<uint64_t, 256> make_rows() {
 constexpr std::array<uint64_t, 256> kRows = make_rows();
 constexpr uint64_t kStateBits = (uint64_t{1} << kBitsAState) - 1;
 
+// Eight bytes at a time, for text of ASCII and two-byte letters alone, nearly all there is: each
+// byte's top bit in a word stands for the byte.
+constexpr uint64_t kEach = 0x0101010101010101u;
+constexpr uint64_t kHighBits = kEach * 0x80;
+
+// The top bit of every byte that is zero.
+constexpr uint64_t zero_bytes(uint64_t word) {
+  return (word - kEach) & ~word & kHighBits;
+}
+
+// Where the state machine's word falls short: a byte from E0 on leads a longer letter, and C0
+// and C1 lead only overlong ones.
+constexpr bool only_short_letters(uint64_t word) {
+  const uint64_t long_lead = word & (word << 1) & (word << 2) & kHighBits;
+  const uint64_t overlong_lead = zero_bytes((word & (kEach * 0xFE)) ^ (kEach * 0xC0));
+  return (long_lead | overlong_lead) == 0;
+}
+
 }  // namespace
 
 void HostTextCheck::add(std::span<const uint8_t> bytes) {
   uint64_t state = state_;
-  uint8_t any_byte = 0;
-  for (uint8_t byte : bytes) {
-    state = (kRows[byte] >> state) & kStateBits;
-    any_byte |= byte;
+  uint64_t any_byte = 0;
+  const uint8_t* next = bytes.data();
+  const uint8_t* const end = next + bytes.size();
+  while (next != end) {
+    uint64_t word = 0;
+    const bool whole_word = end - next >= static_cast<ptrdiff_t>(sizeof word);
+    if (whole_word) std::memcpy(&word, next, sizeof word);
+    const bool within_short_letters =
+        state == kBetweenLetters * kBitsAState || state == kOneMore * kBitsAState;
+    if (!whole_word || !within_short_letters || !only_short_letters(word)) {
+      state = (kRows[*next] >> state) & kStateBits;
+      any_byte |= *next++;
+      continue;
+    }
+    // Every follower (10xxxxxx) right after a lead (11xxxxxx), the first one after the last
+    // word's lead, and no follower elsewhere.
+    const uint64_t leads = word & (word << 1) & kHighBits;
+    const uint64_t followers = word & ~(word << 1) & kHighBits;
+    const uint64_t carried = state == kOneMore * kBitsAState ? 0x80 : 0;
+    if (followers != ((leads << 8) | carried)) {
+      state = kBroken * kBitsAState;
+      break;
+    }
+    state = (leads >> 63) != 0 ? kOneMore * kBitsAState : kBetweenLetters * kBitsAState;
+    any_byte |= word;
+    next += sizeof word;
   }
   state_ = state;
-  beyond_ascii_ |= any_byte >= 0x80;
+  beyond_ascii_ |= (any_byte & kHighBits) != 0;
 }
 
 bool HostTextCheck::done() const {

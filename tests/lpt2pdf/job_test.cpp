@@ -158,6 +158,16 @@ TEST_F(Lpt2pdfJob, AFailedWriteKeepsTheFileThatWasThereAndLeavesNothing) {
   }
 }
 
+// A closed standard output is a write failure reported as such, with nothing left behind.
+TEST_F(Lpt2pdfJob, AClosedStandardOutputIsAnErrorAndLeavesNothing) {
+  write_file("in.bin", "text\r\n");
+  const con::testing::CommandResult r =
+      run_command("TMPDIR=. timeout 60 " + std::string(kProgram) + " in.bin >&-");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "lpt2pdf: cannot write the standard output: Bad file descriptor\n");
+  EXPECT_EQ(files_here(), Strings{"in.bin"});
+}
+
 TEST_F(Lpt2pdfJob, AReplacedFileKeepsItsPermissionsAndItsLinks) {
   write_file("printout.pdf", "old");
   ::chmod("printout.pdf", 0640);

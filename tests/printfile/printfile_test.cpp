@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/run/runtime.h"
@@ -151,11 +152,25 @@ TEST_F(PrintfileTest, AFileIsTheHostsTextOnlyWhenAllOfItIsUtf8) {
       {"an overlong form of four bytes", "\xc5\x91\xf0\x8f\xbf\xbf", false},
       {"a byte that leads nothing", "\xc5\x91\xf5\x80\x80\x80", false},
       {"a follower alone", "\xc5\x91\x80", false},
+      {"a lead byte without its follower",
+       "\xc5\x91\xc5"
+       "a",
+       false},
+      {"two lead bytes", "\xc5\xc5\x91", false},
+      {"a lead byte of an overlong form", "\xc5\x91\xc1\x81", false},
       {"a surrogate", "\xc5\x91\xed\xa0\x80", false},
       {"past U+10FFFF", "\xc5\x91\xf4\x90\x80\x80", false},
       {"one broken byte far past the first piece", straddling + "\xff", false},
   };
+  // Each also among ASCII, at every place in the words the check takes eight bytes at a time.
+  std::vector<Case> padded_cases;
   for (const Case& c : cases) {
+    for (size_t before = 0; before <= 8; ++before) {
+      padded_cases.push_back(
+          {c.what, std::string(before, 'a') + c.file + std::string(16, 'b'), c.host_text});
+    }
+  }
+  for (const Case& c : padded_cases) {
     write_file("in.txt", c.file);
     con::Runtime rt(nullptr, -1, -1, "printout");
     con::RuntimeScope scope(rt);
