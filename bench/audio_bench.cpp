@@ -20,8 +20,8 @@ using con::testing::CpuMeter;
 using con::testing::HeardSound;
 using con::testing::pause_ms;
 using con::testing::PtySession;
-using con::testing::SinkRecorder;
 using con::testing::PulseServer;
+using con::testing::SinkRecorder;
 using con::testing::SoundServer;
 
 constexpr int kMeasureMs = 5000;

@@ -9,6 +9,7 @@ namespace {
 
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLineFeed = 10;
+constexpr size_t kCopiedWhole = 16;
 
 void write_printer_byte(Printer& printer, uint8_t byte) {
   if (int error = printer.out.put(byte))
@@ -32,8 +33,12 @@ void write_char(Printer& f, uint8_t byte) {
 }
 
 void write_text(Printer& f, std::string_view text) {
-  if (int error = f.out.put(text.data(), text.size()))
+  // A listing's few bytes at a time cost no call each; a longer text is copied whole.
+  if (text.size() < kCopiedWhole) {
+    for (char ch : text) write_printer_byte(f, static_cast<uint8_t>(ch));
+  } else if (int error = f.out.put(text.data(), text.size())) {
     run_time_error(printer_device_error(error), kCallWritePrinter);
+  }
 }
 
 void write_line(Printer& f) {
