@@ -23,7 +23,7 @@ void present_frames(benchmark::State& state, bool recorded) {
   std::unique_ptr<ScreenCast> cast;
   if (recorded) cast = std::make_unique<ScreenCast>(dir.path() + "/bench.cast", "xterm", 0);
   {
-    TerminalPlatform terminal(null, null, ColourDepth::palette256, cast.get());
+    TerminalPlatform terminal(null, null, ColourDepth::palette256, "\x1b[0 q", cast.get());
     Screen screen;
     int frame = 0;
     for (auto _ : state) {

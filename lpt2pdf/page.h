@@ -18,8 +18,9 @@ struct Font {
   bool bold = false;
   bool italic = false;
   double size = 12;  // the em, in points
-  // A fixed-pitch font: every character advances exactly this far (the face scaled across to
-  // it, so that columns line up). Zero: proportional, each character its face's own advance.
+  // A fixed-pitch font: every character is this wide and advances this far (the face scaled
+  // across to it, so that columns line up). Zero: proportional, each character its face's own
+  // advance.
   double pitch = 7.2;
 
   bool operator==(const Font&) const = default;
@@ -31,6 +32,9 @@ struct TextRun {
   double baseline = 0;
   Font font;
   std::u32string text;  // Unicode, translated from the symbol set in use
+  // How far each character of a fixed-pitch run advances when the job spaces them apart from
+  // the font's pitch; the glyphs keep the font's width. Zero: the pitch.
+  double advance = 0;
 };
 
 // A filled rectangle: rules, underlines and the printer's rectangle fills.

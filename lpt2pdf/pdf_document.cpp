@@ -46,8 +46,8 @@ void append_code(std::string& text, uint8_t code) {
 }  // namespace
 
 struct PdfDocument::PageResources {
-  std::vector<int> fonts;   // resource numbers
-  std::vector<int> images;  // object numbers
+  std::vector<int> fonts;   // object numbers, which name them too
+  std::vector<int> images;  // the same
 };
 
 PdfDocument::PdfDocument(Output& output, const PrinterFonts& fonts)
@@ -101,8 +101,9 @@ void PdfDocument::print_page(const Page& page) {
 }
 
 // Glyphs of one font go in one text array; where the printer's advance differs from the
-// face's own (a face scaled to a pitch, a blank, a character no face holds) the array moves
-// the pen by the difference, so that every glyph stands where the printer struck it.
+// face's own (a face scaled to a pitch, a run spaced apart from it, a blank, a character no
+// face holds) the array moves the pen by the difference, so that every glyph stands where the
+// printer struck it.
 void PdfDocument::draw(const TextRun& run, PageResources& resources) {
   set_gray(0);
   if (!in_text_) {
@@ -127,7 +128,9 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
   if (latin1 == nullptr) latin1 = std::make_unique<Latin1>();
   const Shown blank;
   for (const char32_t character : run.text) {
-    const double advance = fixed_pitch ? run.font.pitch : fonts_.advance(run.font, character);
+    const double advance = !fixed_pitch      ? fonts_.advance(run.font, character)
+                           : run.advance > 0 ? run.advance
+                                             : run.font.pitch;
     const Shown& found = character == kSpace ? blank
                          : character < 256 && latin1->known[character]
                              ? latin1->shown[character]

@@ -79,7 +79,7 @@ Metrics metrics_of(hb_face_t* face) {
 
 // The face's PostScript name, kept to the characters a PDF name takes without escapes.
 std::string postscript_name(hb_face_t* face) {
-  char text[64];
+  char text[64] = {};
   unsigned size = sizeof text;
   hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, text);
   std::string name;

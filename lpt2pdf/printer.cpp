@@ -514,18 +514,18 @@ void Printer::print(uint8_t code) {
 }
 
 // Characters struck one after another on a line, in one font, make one run. A fixed-pitch
-// font advances by the HMI, which a job may set apart from the font's own pitch.
+// font advances by the HMI, which a job may set apart from the font's own pitch: the glyphs
+// keep their width, only the spacing changes.
 void Printer::strike(char32_t character, double advance) {
   const Position& cursor = env_.cursor;
-  Font font = font_;
-  if (font.pitch > 0) font.pitch = advance;
+  const double run_advance = font_.pitch > 0 && !same(advance, font_.pitch) ? advance : 0;
   TextRun* run = page_.marks.empty() ? nullptr : std::get_if<TextRun>(&page_.marks.back());
   if (run != nullptr && same(run_end_, cursor.x) && run->baseline == sheet_y(cursor.y) &&
-      run->font == font) {
+      run->font == font_ && run->advance == run_advance) {
     run->text += character;
   } else {
     page_.marks.emplace_back(std::in_place_type<TextRun>, sheet_x(cursor.x), sheet_y(cursor.y),
-                             font, std::u32string(1, character));
+                             font_, std::u32string(1, character), run_advance);
   }
   run_end_ = cursor.x + advance;
 }

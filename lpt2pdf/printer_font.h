@@ -1,7 +1,7 @@
 // The printer's fonts: each typeface, weight and slant found through fontconfig among the
 // installed faces (Liberation Mono, Sans and Serif first, metric-compatible with the printer's
-// Courier, Helvetica and Times), read with HarfBuzz, and for each character its glyph and its
-// advance. A character the face lacks comes from the face fontconfig offers in its place.
+// own faces), read with HarfBuzz, and for each character its glyph and its advance. A
+// character the face lacks comes from the face fontconfig offers in its place.
 #pragma once
 
 #include <hb.h>

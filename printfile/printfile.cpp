@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "console/console.h"
@@ -133,9 +134,11 @@ constexpr size_t kWord = sizeof(uint64_t);
 constexpr uint64_t kEach = 0x0101010101010101u;
 constexpr uint64_t kHighBits = kEach * 0x80;
 
+// The eight bytes at `bytes`, the first of them in the lowest bits.
 uint64_t word_at(const uint8_t* bytes) {
   uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
   return word;
 }
 
@@ -144,22 +147,20 @@ uint64_t control_bytes(uint64_t word) {
   return (word - kEach * 0x20) & ~word & kHighBits;
 }
 
-bool no_control_bytes(const uint8_t* bytes) {
-  return control_bytes(word_at(bytes)) == 0;
+// The top bit of each byte from E0 on, which leads a letter of three bytes or more.
+uint64_t long_leads(uint64_t word) {
+  return word & (word << 1) & (word << 2) & kHighBits;
 }
 
-// True when none of the eight bytes at `bytes` is a control byte or leads a letter of three
-// bytes or more: each is ASCII, a lead of two bytes or a follower.
-bool plain_bytes(const uint8_t* bytes) {
-  const uint64_t word = word_at(bytes);
-  const uint64_t three_byte_lead = word & (word << 1) & (word << 2) & kHighBits;
-  return (control_bytes(word) | three_byte_lead) == 0;
+// How many bytes of a word come before the first one `stops` marks with its top bit.
+size_t bytes_before(uint64_t stops) {
+  return stops == 0 ? kWord : static_cast<size_t>(std::countr_zero(stops)) / 8;
 }
 
-// Eight bytes of a code page file with no control byte among them at a time, within a printed
-// line, from `i` on as long as they come; where they end. The place is kept in locals meanwhile,
-// so that it stays in registers.
-[[gnu::always_inline]] inline size_t print_plain_code_page_words(PrintPlace& place,
+// The plain bytes of a code page file from `i` on, eight looked at a time, as long as they come
+// within the printed line: no control byte, so no question to ask of each; where they end. The
+// place is kept in locals meanwhile, so that it stays in registers.
+[[gnu::always_inline]] inline size_t print_plain_code_page_bytes(PrintPlace& place,
                                                                  Printer& printer,
                                                                  std::span<const uint8_t> piece,
                                                                  size_t i) {
@@ -168,16 +169,18 @@ bool plain_bytes(const uint8_t* bytes) {
   size_t count = place.count;
   int column = place.print_column;
   const size_t start = i;
-  while (i + kWord <= piece.size() && column > kLineStart &&
-         column + static_cast<int>(kWord) < kPastLineEnd && no_control_bytes(text + i)) {
-    for (size_t k = 0; k < kWord; ++k) bytes[count + k] = to_printer_code(text[i + k]);
-    count += kWord;
-    column += kWord;
-    i += kWord;
+  while (i + kWord <= piece.size() && column > kLineStart) {
+    const size_t plain = std::min(bytes_before(control_bytes(word_at(text + i))),
+                                  static_cast<size_t>(kPastLineEnd - 1 - column));
+    for (size_t k = 0; k < plain; ++k) bytes[count + k] = to_printer_code(text[i + k]);
+    count += plain;
+    column += static_cast<int>(plain);
+    i += plain;
     if (count > kGatheredBytes - kMostBytesOfAStep) {
       hand_on(printer, bytes, count);
       count = 0;
     }
+    if (plain < kWord) break;
   }
   if (i != start) place.after_carriage_return = false;
   place.count = count;
@@ -198,19 +201,22 @@ PrintPlace print_decoded(PrintPlace place, Printer& printer, Utf8Decoder& letter
   return place;
 }
 
-// Eight plain bytes of the host's text at a time within a printed line, from `i` on as long as
-// they come, with no question asked of each; where they end. The place is kept in locals
-// meanwhile, so that it stays in registers.
-[[gnu::always_inline]] inline size_t print_plain_words(PrintPlace& place, Printer& printer,
+// The plain bytes of the host's text from `i` on, as print_plain_code_page_bytes takes a code
+// page file's: no control byte and no letter longer than two bytes. Each byte is looked up with
+// the one after it; a follower adds nothing.
+[[gnu::always_inline]] inline size_t print_plain_bytes(PrintPlace& place, Printer& printer,
                                                        std::span<const uint8_t> piece, size_t i) {
   const uint8_t* const text = piece.data();
   uint8_t* const bytes = place.bytes;
   size_t count = place.count;
   int column = place.print_column;
   const size_t start = i;
-  while (i + kWord < piece.size() && column > kLineStart &&
-         column + static_cast<int>(kWord) < kPastLineEnd && plain_bytes(text + i)) {
-    for (size_t k = 0; k < kWord; ++k, ++i) {
+  while (i + kWord < piece.size() && column > kLineStart) {
+    const uint64_t word = word_at(text + i);
+    // A letter takes a byte or two, so as many letters as bytes fit on the line at most.
+    const size_t plain = std::min(bytes_before(control_bytes(word) | long_leads(word)),
+                                  static_cast<size_t>(kPastLineEnd - 1 - column));
+    for (size_t k = 0; k < plain; ++k, ++i) {
       const unsigned starts_a_letter = (text[i] & kFollowerMask) != kFollowerBits;
       bytes[count] = host_letter_code(text[i], text[i + 1]);
       count += starts_a_letter;
@@ -220,6 +226,7 @@ PrintPlace print_decoded(PrintPlace place, Printer& printer, Utf8Decoder& letter
       hand_on(printer, bytes, count);
       count = 0;
     }
+    if (plain < kWord) break;
   }
   if (i != start) place.after_carriage_return = false;
   place.count = count;
@@ -238,7 +245,7 @@ PrintPlace print_host_text(PrintPlace place, Printer& printer, Utf8Decoder& lett
   size_t i = 0;
   while (i < size && letters.in_sequence()) decode(piece[i++]);
   for (; i < size; ++i) {
-    i = print_plain_words(place, printer, piece, i);
+    i = print_plain_bytes(place, printer, piece, i);
     if (i == size) break;
     const uint8_t byte = piece[i];
     if (byte >= kThreeByteLead || (byte >= kTwoByteLead && i + 1 == size)) {
@@ -278,7 +285,7 @@ void print_file(PrintfileState& state) {
       place = print_host_text(place, printer, letters, piece);
     } else {
       for (size_t i = 0; i < piece.size(); ++i) {
-        i = print_plain_code_page_words(place, printer, piece, i);
+        i = print_plain_code_page_bytes(place, printer, piece, i);
         if (i < piece.size()) print_letter(place, printer, to_printer_code(piece[i]));
       }
     }

@@ -14,7 +14,8 @@ constexpr uint8_t kBackspace = 0x08;
 constexpr int kPasteStart = 200;  // "CSI 200 ~" and "CSI 201 ~" frame a bracketed paste
 constexpr int kPasteEnd = 201;
 constexpr int kLargestNumber = 9999;
-constexpr int kMouseReportBytes = 3;  // button, column, row after "ESC [ M"
+constexpr int kMouseReportBytes = 3;   // button, column, row after "ESC [ M"
+constexpr size_t kLongestReport = 32;  // of a DCS string kept: an answer is short
 
 // The modifier bits of xterm's "CSI 1 ; m" forms, m being one more than their sum.
 constexpr int kAltBits = 2 | 8;  // Alt, or Meta
@@ -213,6 +214,8 @@ void KeyDecoder::take(uint8_t byte, KeySink& sink) {
         state_ = State::ss3;
       } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
         state_ = State::string;  // OSC, DCS, APC, PM or SOS: the terminal's, never a key
+        in_dcs_ = byte == 'P';
+        report_.clear();
       } else if (byte == kEsc) {
         state_ = State::escape_twice;
       } else {
@@ -276,16 +279,36 @@ void KeyDecoder::take(uint8_t byte, KeySink& sink) {
     case State::string:
       if (byte == kBel) state_ = State::ground;
       if (byte == kEsc) state_ = State::string_escape;
+      if (in_dcs_ && byte != kEsc && report_.size() < kLongestReport)
+        report_ += static_cast<char>(byte);
       return;
     case State::string_escape:
       if (byte == '\\') {
         state_ = State::ground;  // ST ends the string
+        if (in_dcs_) take_report();
       } else {
         state_ = State::escape;  // the string was cut short; this ESC starts a sequence
         take(byte, sink);
       }
       return;
   }
+}
+
+void KeyDecoder::take_report() {
+  // DECRQSS's answer for the cursor style: "1 $ r", the style's number, " q".
+  constexpr std::string_view kValidSetting = "1$r";
+  constexpr std::string_view kCursorStyle = " q";
+  std::string_view report = report_;
+  if (!report.starts_with(kValidSetting) || !report.ends_with(kCursorStyle)) return;
+  report = report.substr(kValidSetting.size(),
+                         report.size() - kValidSetting.size() - kCursorStyle.size());
+  if (report.empty() || report.size() > 2) return;
+  int style = 0;
+  for (char ch : report) {
+    if (ch < '0' || ch > '9') return;
+    style = style * 10 + (ch - '0');
+  }
+  cursor_style_ = style;
 }
 
 void KeyDecoder::finish_csi(uint8_t final_byte, KeySink& sink) {

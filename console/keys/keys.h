@@ -56,6 +56,8 @@ class KeyDecoder {
   void expire(int64_t now_us, KeySink& sink);
   // When expire() should next be called, if something waits.
   std::optional<int64_t> deadline() const;
+  // The cursor style (DECSCUSR's number) the terminal gave in its answer to DECRQSS, if it has.
+  std::optional<int> reported_cursor_style() const { return cursor_style_; }
 
  private:
   enum class State {
@@ -76,6 +78,8 @@ class KeyDecoder {
   // The scan code with its modifiers, Alt added for a sequence after ESC ESC.
   uint8_t modified(uint8_t scan, int modifier) const;
   void extended(uint8_t scan, KeySink& sink) const;
+  // A DCS string the terminal ended: its answer to a question, when it is one.
+  void take_report();
 
   State state_ = State::ground;
   std::string params_;
@@ -84,6 +88,9 @@ class KeyDecoder {
   bool pasting_ = false;
   int64_t started_us_ = 0;
   Utf8Decoder utf8_;
+  bool in_dcs_ = false;  // the string being read is a DCS, kept in report_
+  std::string report_;
+  std::optional<int> cursor_style_;
 };
 
 }  // namespace con

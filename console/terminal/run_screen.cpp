@@ -67,7 +67,9 @@ int run_screen_program(int argc, const char* const* argv, std::string_view name,
   std::unique_ptr<ScreenCast> cast;
   if (!settings.screen_cast.empty())
     cast = std::make_unique<ScreenCast>(settings.screen_cast, settings.term, monotonic_us());
-  TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO, colour_depth(settings), cast.get());
+  TerminalPlatform terminal(STDIN_FILENO, STDOUT_FILENO,
+                            colour_depth(settings, terminal_colours(settings.term)),
+                            cursor_shape_reset(settings.term), cast.get());
   std::string recording_problem;
   AudioOutput output = open_speaker(settings, terminal.now_us(), recording_problem);
   std::unique_ptr<Speaker>& speaker = output.speaker;

@@ -34,6 +34,11 @@ int g_terminal_fd = -1;
 std::atomic<int> g_terminal_rows{0};  // 0 while the terminal is too small for the screen
 std::atomic<const Screen*> g_shown_screen{nullptr};  // the screen on the terminal, while raw
 void (*g_crash_flush)() = nullptr;
+// The bytes that give the cursor the shape the terminal had, for the crash handler too; set
+// while no handler can run on the terminal, before raw mode or from the waiting loop.
+constexpr size_t kLongestCursorReset = 32;
+char g_cursor_reset[kLongestCursorReset];
+std::atomic<size_t> g_cursor_reset_size{0};
 
 // The shell's prompt comes below the last screen, not over it: on the line after the last row
 // that shows anything, scrolling one line when that is the terminal's last; a cleared screen
@@ -97,6 +102,7 @@ void on_crash(int sig) {
     sigaddset(&ttou, SIGTTOU);
     ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
     [[maybe_unused]] ssize_t n = ::write(g_terminal_fd, kRestoreModes.data(), kRestoreModes.size());
+    n = ::write(g_terminal_fd, g_cursor_reset, g_cursor_reset_size);
     char move[kCursorBelowSize] = "\r\n";
     size_t length = 2;
     const Screen* screen = g_shown_screen;
@@ -145,13 +151,36 @@ void install_terminal_handlers() {
     handle_signal(sig, on_crash);
 }
 
-TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourDepth depth, ScreenCast* cast)
-    : in_(input_fd), out_(output_fd), cast_(cast), renderer_(depth) {
+TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourDepth depth,
+                                   std::string cursor_reset, ScreenCast* cast)
+    : in_(input_fd),
+      out_(output_fd),
+      cast_(cast),
+      renderer_(depth),
+      cursor_reset_(std::move(cursor_reset)) {
+  publish_cursor_reset(cursor_reset_.empty() ? kCursorShape.reset : cursor_reset_);
   ::tcgetattr(in_, &saved_);
   g_saved_termios = saved_;
   g_terminal_fd = out_;
   enter_raw_mode();
   read_size();
+}
+
+void TerminalPlatform::publish_cursor_reset(std::string_view bytes) {
+  if (bytes.size() > kLongestCursorReset) bytes = kCursorShape.reset;
+  g_cursor_reset_size = 0;  // a handler meanwhile puts back nothing rather than half
+  std::copy(bytes.begin(), bytes.end(), g_cursor_reset);
+  g_cursor_reset_size = bytes.size();
+}
+
+// The terminal's answer about its cursor shape, once it has come: that shape is put back.
+void TerminalPlatform::learn_cursor_reset() {
+  if (!cursor_reset_.empty()) return;
+  const std::optional<int> style = decoder_.reported_cursor_style();
+  if (!style) return;
+  cursor_reset_ =
+      std::string(kCursorStyleStart) + std::to_string(*style) + std::string(kCursorStyleEnd);
+  publish_cursor_reset(cursor_reset_);
 }
 
 TerminalPlatform::~TerminalPlatform() {
@@ -173,7 +202,11 @@ void TerminalPlatform::enter_raw_mode() {
   raw_ = true;
   g_terminal_raw = true;
   std::string modes;
+  // Asked before the shape is set, so that the answer is the terminal's own.
+  if (!asked_cursor_shape_ && cursor_reset_.empty()) modes += kAskCursorShape;
+  asked_cursor_shape_ = true;
   for (const TerminalMode& mode : kRunModes) modes += mode.set;
+  modes += kCursorShape.set;
   write_out(modes);
   renderer_.invalidate();  // the next frame paints all
 }
@@ -187,6 +220,7 @@ void TerminalPlatform::restore() {
     present(*last_screen_);
   }
   std::string bytes(kRestoreModes.data(), kRestoreModes.size());
+  bytes.append(g_cursor_reset, g_cursor_reset_size);
   // A shell that already took the terminal back (the program's parent stopped first) has set
   // its own modes and written its prompt: those stay as they are.
   const bool shell_has_it = !in_foreground();
@@ -373,6 +407,7 @@ void TerminalPlatform::wait(RunSink& sink, int64_t deadline_us) {
                                : n < 0 && errno != EINTR && errno != EAGAIN;
       if (n > 0) {
         decoder_.feed(std::string_view(bytes, static_cast<size_t>(n)), now_us(), counted);
+        learn_cursor_reset();
       } else if (gone) {
         request_termination(SIGHUP);
       }

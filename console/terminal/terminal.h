@@ -15,7 +15,10 @@ namespace con {
 class TerminalPlatform : public Platform {
  public:
   // Whatever is sent to the terminal is recorded to `cast` too, when there is one.
-  TerminalPlatform(int input_fd, int output_fd, ColourDepth depth, ScreenCast* cast = nullptr);
+  // `cursor_reset` gives the cursor the terminal's shape back (terminfo's Se); "" to ask the
+  // terminal for its shape instead.
+  TerminalPlatform(int input_fd, int output_fd, ColourDepth depth, std::string cursor_reset,
+                   ScreenCast* cast = nullptr);
   ~TerminalPlatform() override;
 
   int64_t now_us() override;
@@ -30,6 +33,8 @@ class TerminalPlatform : public Platform {
 
  private:
   void enter_raw_mode();
+  void publish_cursor_reset(std::string_view bytes);
+  void learn_cursor_reset();
   void handle_wakeups(RunSink& sink);
   void suspend(RunSink& sink);
   // Continued after a stop the program did not ask for: raw mode and the whole screen again.
@@ -48,6 +53,8 @@ class TerminalPlatform : public Platform {
   termios raw_modes_{};
   bool raw_ = false;
   KeyDecoder decoder_;
+  std::string cursor_reset_;  // "" while the terminal's shape is not known
+  bool asked_cursor_shape_ = false;
   Renderer renderer_;
   const Screen* last_screen_ = nullptr;
   int rows_ = 25;

@@ -20,9 +20,15 @@ inline constexpr TerminalMode kRunModes[] = {
     {"\x1b[?7l", "\x1b[?7h"},
     // Pastes framed, so that they are taken whole.
     {"\x1b[?2004h", "\x1b[?2004l"},
-    // The cursor a blinking underline, as the PC's; then the terminal's own shape.
-    {"\x1b[3 q", "\x1b[0 q"},
 };
+// The cursor a blinking underline, as the PC's; then the shape the terminal had, as its terminfo
+// entry or its own answer gives it; where neither does, the terminal's default.
+inline constexpr TerminalMode kCursorShape = {"\x1b[3 q", "\x1b[0 q"};
+// Asks the terminal for its cursor shape (DECRQSS for DECSCUSR).
+inline constexpr std::string_view kAskCursorShape = "\x1bP$q q\x1b\\";
+// The sequence that sets cursor style N: "CSI N SP q".
+inline constexpr std::string_view kCursorStyleStart = "\x1b[";
+inline constexpr std::string_view kCursorStyleEnd = " q";
 // Set by every frame: its colours, and the cursor hidden while it is drawn.
 inline constexpr std::string_view kResetAttributes = "\x1b[0m";
 inline constexpr TerminalMode kCursorHidden = {"\x1b[?25l", "\x1b[?25h"};
@@ -35,7 +41,7 @@ inline constexpr size_t kRestoreSize = [] {
 }();
 }  // namespace detail
 
-// The attributes reset, every run mode put back, the cursor shown.
+// The attributes reset, every run mode put back, the cursor shown; its shape goes after.
 inline constexpr std::array<char, detail::kRestoreSize> kRestoreModes = [] {
   std::array<char, detail::kRestoreSize> bytes{};
   size_t n = 0;

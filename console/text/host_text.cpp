@@ -1,6 +1,7 @@
 #include "console/text/host_text.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -91,7 +92,11 @@ void HostTextCheck::add(std::span<const uint8_t> bytes) {
   while (next != end) {
     uint64_t word = 0;
     const bool whole_word = end - next >= static_cast<ptrdiff_t>(sizeof word);
-    if (whole_word) std::memcpy(&word, next, sizeof word);
+    if (whole_word) {
+      std::memcpy(&word, next, sizeof word);
+      // The first byte in the lowest bits, so that "the byte after" is eight bits up.
+      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    }
     const bool within_short_letters =
         state == kBetweenLetters * kBitsAState || state == kOneMore * kBitsAState;
     if (!whole_word || !within_short_letters || !only_short_letters(word)) {

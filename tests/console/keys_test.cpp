@@ -107,6 +107,24 @@ TEST(KeyDecoder, Table) {
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
 }
 
+// The terminal's answer about its cursor shape is no key, and is kept; other answers are not.
+TEST(KeyDecoder, TheCursorShapeAnswerIsKept) {
+  struct Case {
+    const char* bytes;
+    std::optional<int> style;
+  } cases[] = {{"\x1bP1$r2 q\x1b\\x", 2},
+               {"\x1bP0$r\x1b\\x", std::nullopt},      // "no such setting"
+               {"\x1bP1$r0m\x1b\\x", std::nullopt},    // another setting's answer
+               {"\x1b]1$r2 q\x1b\\x", std::nullopt}};  // no DCS
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    Collect out;
+    decoder.feed(c.bytes, 0, out);
+    EXPECT_EQ(decoder.reported_cursor_style(), c.style) << c.bytes;
+    EXPECT_EQ(out.keys, std::vector<int>{'x'}) << c.bytes;
+  }
+}
+
 TEST(KeyDecoder, EscapeComesAfterFiftyMilliseconds) {
   KeyDecoder decoder;
   Collect out;

@@ -301,6 +301,10 @@ TEST(Terminal, TheColourTierFollowsColortermTermAndTmux) {
       {"truecolor", "screen.xterm-256color", nullptr, "256 colours"},
       {"truecolor", "screen-256color", "/tmp/tmux-0/default,1,0", "24-bit"},  // tmux
       {"truecolor", "tmux-256color", "/tmp/tmux-0/default,1,0", "24-bit"},
+      // Over ssh or su COLORTERM is not passed on: the terminal's entry tells.
+      {nullptr, "alacritty", nullptr, "256 colours"},
+      {nullptr, "xterm-kitty", nullptr, "24-bit"},   // its entry has Tc
+      {nullptr, "xterm-direct", nullptr, "24-bit"},  // and this one RGB
   };
   for (const Case& c : cases) {
     std::vector<std::string> environment{std::string("TERM=") + c.term};
@@ -338,7 +342,8 @@ int glyphs_written_with_the_cursor_shown(const std::string& raw) {
 }
 
 constexpr std::string_view kUnderlineCursor = "\x1b[3 q";
-constexpr std::string_view kOwnCursor = "\x1b[0 q";
+// The terminal's own shape, as the xterm-256color entry puts it back (Se): a steady block.
+constexpr std::string_view kOwnCursor = "\x1b[2 q";
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
 
@@ -354,7 +359,8 @@ TEST(Terminal, TheCursorIsABlinkingUnderlineHiddenWhileAFrameIsDrawn) {
   demo.send("q");
   EXPECT_EQ(demo.wait_exit(), 0);
   EXPECT_EQ(glyphs_written_with_the_cursor_shown(demo.raw_output()), 0);
-  EXPECT_TRUE(demo.raw_output().ends_with("\x1b[?25h\x1b[25;1H\r\n"));
+  EXPECT_TRUE(
+      demo.raw_output().ends_with("\x1b[?25h" + std::string(kOwnCursor) + "\x1b[25;1H\r\n"));
 }
 
 // However the program ends, the terminal gets its own cursor shape back and bracketed paste
@@ -384,9 +390,46 @@ TEST(Terminal, EveryWayOutGivesTheCursorShapeAndPasteModeBack) {
     if (way.sig) demo.signal(way.sig);
     EXPECT_EQ(demo.wait_exit(), way.exit_code) << way.name;
     const std::string& raw = demo.raw_output();
+    ASSERT_NE(raw.rfind(kOwnCursor), std::string::npos) << way.name;
     EXPECT_GT(raw.rfind(kOwnCursor), raw.rfind(kUnderlineCursor)) << way.name;
     EXPECT_GT(raw.rfind(kPasteOff), raw.rfind(kPasteOn)) << way.name;
     EXPECT_TRUE(demo.modes_restored()) << way.name;
+  }
+}
+
+// A terminal whose entry has no reset for the cursor shape is asked for its shape at the start
+// (DECRQSS), before the program sets its own, and gets what it answered back at the end, a crash
+// included; one that does not answer gets its default shape.
+TEST(Terminal, WithoutTerminfosResetTheCursorShapeIsAskedForAndPutBack) {
+  constexpr std::string_view kAsked = "\x1bP$q q\x1b\\";
+  struct Case {
+    const char* name;
+    const char* answer;  // the terminal's, or null for none
+    int sig;             // ends the run, or 0 for the q key
+    std::string_view put_back;
+  } cases[] = {
+      {"answered", "\x1bP1$r4 q\x1b\\", 0, "\x1b[4 q"},
+      {"answered, then a crash", "\x1bP1$r6 q\x1b\\", SIGQUIT, "\x1b[6 q"},
+      {"no answer", nullptr, 0, "\x1b[0 q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtySession demo(kDemo, {"TERM=rxvt-unicode-256color"});
+    ASSERT_TRUE(demo.wait_for_text("DEMO"));
+    const std::string& raw = demo.raw_output();
+    ASSERT_NE(raw.find(kAsked), std::string::npos);
+    EXPECT_LT(raw.find(kAsked), raw.find(kUnderlineCursor)) << "asked before it is changed";
+    if (c.answer) demo.send(c.answer);
+    demo.send("x");  // the answer has been read once the key shows
+    ASSERT_TRUE(demo.wait_until([&] { return demo.row_text(5).rfind("KEY 120", 0) == 0; }));
+    if (c.sig) {
+      demo.signal(c.sig);
+    } else {
+      demo.send("q");
+    }
+    EXPECT_EQ(demo.wait_exit(), c.sig ? 128 + c.sig : 0);
+    ASSERT_NE(raw.rfind(c.put_back), std::string::npos);
+    EXPECT_GT(raw.rfind(c.put_back), raw.rfind(kUnderlineCursor));
   }
 }
 

@@ -138,6 +138,25 @@ TEST_F(Lpt2pdfWriter, AFixedPitchPutsEveryCharacterOnItsColumn) {
   }
 }
 
+// A run spaced apart from its font's pitch: the glyphs stand at the spacing, each as wide as
+// the pitch.
+TEST_F(Lpt2pdfWriter, ARunSpacedApartFromItsPitchKeepsTheGlyphsWidth) {
+  for (double advance : {12.0, 3.6}) {
+    SCOPED_TRACE("advance " + std::to_string(advance));
+    Page page = letter_page();
+    TextRun spaced = run(100, Font{Typeface::kMonospace, false, false, 12, 7.2}, U"abc   d");
+    spaced.advance = advance;
+    page.marks.push_back(spaced);
+    write_pdf({page});
+    const Printout pdf = read_pdf("out.pdf");
+    ASSERT_EQ(pdf.words.size(), 2u);
+    EXPECT_NEAR(pdf.words[0].x_min, kX, 0.01);
+    EXPECT_NEAR(pdf.words[0].x_max, kX + 2 * advance + 7.2, 0.01);
+    EXPECT_NEAR(pdf.words[1].x_min, kX + 6 * advance, 0.01);
+    EXPECT_NEAR(pdf.words[1].x_max - pdf.words[1].x_min, 7.2, 0.01);
+  }
+}
+
 TEST_F(Lpt2pdfWriter, AProportionalRunAdvancesByItsFaceAndTellsThePrinterSo) {
   const Font sans{Typeface::kSans, false, false, 11, 0};
   Page page = letter_page();

@@ -169,7 +169,7 @@ TEST(PrinterPages, CursorPositioning) {
     ASSERT_FALSE(runs.empty());
     const TextRun& x = runs.back();
     EXPECT_EQ(utf8(x.text).back(), 'x');
-    EXPECT_NEAR(x.x + (x.text.size() - 1) * x.font.pitch, c.x, 0.01);
+    EXPECT_NEAR(x.x + (x.text.size() - 1) * (x.advance > 0 ? x.advance : x.font.pitch), c.x, 0.01);
     EXPECT_NEAR(x.baseline, c.y, 0.01);
   }
 }
@@ -229,6 +229,29 @@ TEST(PrinterPages, FontsByTheirCharacteristics) {
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(utf8(runs[0].text), "aM");
   EXPECT_NEAR(runs[1].x, kLetterOffset + 5 + 10 + 5, 1e-9);
+}
+
+// An HMI apart from the pitch spaces the characters; the glyphs keep the font's own width.
+TEST(PrinterPages, AnHmiApartFromThePitchSpacesTheCharacters) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    double advance;  // of the run: 0 as the pitch
+  } cases[] = {
+      {"closer", "\x1b&k6H", 3.6},
+      {"wider", "\x1b&k18H", 10.8},
+      {"the pitch's own", "\x1b&k12H", 0},
+      {"a new font sets the HMI to its pitch", "\x1b&k6H\x1b(s12H", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<TextRun> runs = print_bytes(c.bytes + "ab").runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(utf8(runs[0].text), "ab");
+    EXPECT_NEAR(runs[0].advance, c.advance, 1e-9);
+  }
+  std::vector<TextRun> runs = print_bytes("\x1b&k6Hab").runs();
+  EXPECT_EQ(runs[0].font.pitch, kPitch);
 }
 
 TEST(PrinterPages, PrimaryAndSecondaryFonts) {
