@@ -35,6 +35,7 @@ struct TextRun {
   // How far each character of a fixed-pitch run advances when the job spaces them apart from
   // the font's pitch; the glyphs keep the font's width. Zero: the pitch.
   double advance = 0;
+  int rotation = 0;  // of the baseline, counterclockwise: 0, 90, 180 or 270 degrees
 };
 
 // A filled rectangle: rules, underlines and the printer's rectangle fills.
@@ -49,12 +50,13 @@ struct Rect {
 // A raster image at its resolution, one bit a dot, 1 black, each row packed from its most
 // significant bit and padded to a whole byte.
 struct Raster {
-  double x = 0;
-  double y = 0;  // top edge
+  double x = 0;  // where its first row starts: the top left corner of the image upright
+  double y = 0;
   int dpi = 75;
   int width = 0;  // in dots
   int height = 0;
   std::vector<uint8_t> rows;  // height * ((width + 7) / 8) bytes
+  int rotation = 0;           // of its rows, counterclockwise: 0, 90, 180 or 270 degrees
 };
 
 using Mark = std::variant<TextRun, Rect, Raster>;

@@ -61,6 +61,34 @@ PageFormat page_format(const PaperSize& paper, Orientation orientation) {
   return format;
 }
 
+Point PageFrame::on_sheet(double x, double y) const {
+  const double across = format.offset + x;
+  switch (turns) {
+    case 1: return {y, format.sheet_width - across};
+    case 2: return {format.sheet_width - across, format.sheet_height - y};
+    case 3: return {format.sheet_height - y, across};
+    default: return {across, y};
+  }
+}
+
+Point PageFrame::from_sheet(Point sheet) const {
+  Point turned;
+  switch (turns) {
+    case 1: turned = {format.sheet_width - sheet.y, sheet.x}; break;
+    case 2: turned = {format.sheet_width - sheet.x, format.sheet_height - sheet.y}; break;
+    case 3: turned = {sheet.y, format.sheet_height - sheet.x}; break;
+    default: turned = sheet; break;
+  }
+  return {turned.x - format.offset, turned.y};
+}
+
+PageFrame page_frame(const PaperSize& paper, Orientation orientation, int turns) {
+  constexpr int kOrientations = 4;
+  const auto turned =
+      static_cast<Orientation>((static_cast<int>(orientation) + turns) % kOrientations);
+  return {turns, page_format(paper, turned)};
+}
+
 std::optional<PaperSize> paper_coded(int code) {
   for (const KnownPaper& paper : kPapers) {
     if (paper.code == code) return paper.size;

@@ -29,6 +29,27 @@ struct PageFormat {
 
 PageFormat page_format(const PaperSize& paper, Orientation orientation);
 
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+// The logical page as a print direction sees it: turned a quarter counterclockwise, the page of
+// the other orientation lies across the sheet. Its positions start at its own left edge and the
+// top edge of the sheet as it sees the sheet.
+struct PageFrame {
+  int turns = 0;      // quarter turns counterclockwise, 0 to 3
+  PageFormat format;  // of the sheet and the logical page as turned
+  // The sheet as seen, without the turn.
+  double seen_width() const { return turns % 2 == 0 ? format.sheet_width : format.sheet_height; }
+  double seen_height() const { return turns % 2 == 0 ? format.sheet_height : format.sheet_width; }
+  // Where a position on the turned page lies on the sheet as seen, and back.
+  Point on_sheet(double x, double y) const;
+  Point from_sheet(Point sheet) const;
+};
+
+PageFrame page_frame(const PaperSize& paper, Orientation orientation, int turns);
+
 // The paper a page size command's code selects: 2 Letter, 26 A4, ...
 std::optional<PaperSize> paper_coded(int code);
 // The paper a job language names: LETTER, A4, COM10, ...

@@ -14,6 +14,20 @@ constexpr double kPrecision = 1000;  // numbers are written to three decimals
 constexpr char32_t kSpace = U' ';
 constexpr double kSmallestMove = 0.5 / kPrecision;
 
+constexpr int kFullTurn = 360;  // degrees
+
+// A turn by a multiple of a quarter, counterclockwise on the page.
+struct Turn {
+  double cos = 1;
+  double sin = 0;
+};
+
+Turn turn_of(int degrees) {
+  constexpr Turn kQuarters[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  constexpr int kQuarterTurn = 90;
+  return kQuarters[((degrees % kFullTurn + kFullTurn) % kFullTurn) / kQuarterTurn];
+}
+
 double rounded(double value) {
   return std::round(value * kPrecision) / kPrecision;
 }
@@ -106,12 +120,25 @@ void PdfDocument::print_page(const Page& page) {
 // printer struck it.
 void PdfDocument::draw(const TextRun& run, PageResources& resources) {
   set_gray(0);
+  const double y = page_height_ - run.baseline;
+  // A turned run gets a text object of its own, its baseline the x axis of its text matrix.
+  const bool turned = run.rotation % kFullTurn != 0;
+  if (turned) end_text();
   if (!in_text_) {
     content_ += "BT\n";
     in_text_ = true;
     line_x_ = line_y_ = 0;
   }
-  const double y = page_height_ - run.baseline;
+  if (turned) {
+    const Turn turn = turn_of(run.rotation);
+    for (double number : {turn.cos, turn.sin, -turn.sin, turn.cos, run.x, y}) {
+      append_number(content_, number);
+      content_ += ' ';
+    }
+    content_ += "Tm\n";
+    line_x_ = run.x;
+    line_y_ = y;
+  }
   const bool fixed_pitch = run.font.pitch > 0;
   double pen = run.x;
   const FontFace* face = nullptr;  // the face of the glyphs shown last
@@ -193,6 +220,7 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
     pending += advance - found.width * unit;
   }
   close_segment();
+  if (turned) end_text();
 }
 
 void PdfDocument::draw(const Rect& rect, PageResources&) {
@@ -224,8 +252,13 @@ void PdfDocument::draw(const Raster& raster, PageResources& resources) {
   resources.images.push_back(image);
   const double width = raster.width * kPointsPerInch / raster.dpi;
   const double height = raster.height * kPointsPerInch / raster.dpi;
+  // The image's unit square onto the page: its rows along the turned x axis, from the corner
+  // where the first row starts down to the last.
+  const Turn turn = turn_of(raster.rotation);
+  const double down_x = turn.sin, down_y = -turn.cos;  // the way the rows follow each other
   content_ += "q ";
-  for (double number : {width, 0.0, 0.0, height, raster.x, page_height_ - raster.y - height}) {
+  for (double number : {width * turn.cos, width * turn.sin, -height * down_x, -height * down_y,
+                        raster.x + height * down_x, page_height_ - raster.y + height * down_y}) {
     append_number(content_, number);
     content_ += ' ';
   }

@@ -34,6 +34,8 @@ constexpr double kUnderlineDistance = 5 * kPointsPerInch / 300;
 constexpr double kUnderlineThickness = 3 * kPointsPerInch / 300;
 constexpr int kUniversalExit = -12345;
 constexpr char kDataParameter = 'W';
+constexpr int kQuarterTurn = 90;  // degrees
+constexpr int kFullTurn = 360;
 
 // The pitches compressed print selects: 10, 16.67 (compressed), 12 (elite).
 constexpr double kCompressedPitch = 16.67;
@@ -95,6 +97,21 @@ double shade_level(int percent) {
   return 1;
 }
 
+// A step along the logical page's x and y axes, on the sheet as seen.
+Point sheet_step(int turns, bool across) {
+  constexpr Point kAcross[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
+  constexpr Point kDown[] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+  return across ? kAcross[turns] : kDown[turns];
+}
+
+// How far the sheet, `width` by `height`, reaches from a point in a step's direction.
+double room_towards(Point from, Point step, double width, double height) {
+  if (step.x > 0) return width - from.x;
+  if (step.x < 0) return from.x;
+  if (step.y > 0) return height - from.y;
+  return from.y;
+}
+
 }  // namespace
 
 Printer::Printer(const PaperSize& paper, const FontMetrics& metrics, PageSink& sink)
@@ -116,9 +133,9 @@ Printer::Environment Printer::power_on() const {
 
 // A new paper size or orientation: the margins and the cursor as they are on a fresh page.
 void Printer::lay_out_page() {
-  env_.format = page_format(env_.paper, env_.orientation);
+  env_.frame = page_frame(env_.paper, env_.orientation, 0);
   env_.left_margin = 0;
-  env_.right_margin = env_.format.width;
+  env_.right_margin = env_.frame.format.width;
   set_top_margin(kDefaultTopMargin);
   env_.cursor = {0, first_line()};
 }
@@ -299,7 +316,7 @@ void Printer::obey_two_character(const PrinterCommand& command) {
       break;
     case '9':  // margins cleared
       env_.left_margin = 0;
-      env_.right_margin = env_.format.width;
+      env_.right_margin = env_.frame.format.width;
       break;
     case '=': line_feed(env_.vmi / 2); break;
     default: break;
@@ -393,6 +410,7 @@ void Printer::obey_position(const PrinterCommand& command) {
   if (command.is('*', 'p', 'Y')) return set_y(moved(cursor.y, command, dot, env_.top_margin));
   // A side of the sheet chosen: the page in progress comes out.
   if (command.is('&', 'a', 'G')) return eject_if_marked();
+  if (command.is('&', 'a', 'P')) return set_print_direction(whole(command.value));
   if (command.is('&', 'a', 'L')) return set_left_margin(command.value * env_.hmi);
   if (command.is('&', 'a', 'M')) return set_right_margin((command.value + 1) * env_.hmi);
   if (command.is('&', 'f', 'S')) {
@@ -501,7 +519,7 @@ void Printer::print(uint8_t code) {
   Position& cursor = env_.cursor;
   // Text stops at the right margin; placed past it, at the page's edge.
   const double limit =
-      cursor.x > env_.right_margin + kSamePlace ? env_.format.width : env_.right_margin;
+      cursor.x > env_.right_margin + kSamePlace ? env_.frame.format.width : env_.right_margin;
   if (cursor.x + advance > limit + kSamePlace) {
     if (!env_.wrap) return;
     carriage_return();
@@ -520,19 +538,21 @@ void Printer::strike(char32_t character, double advance) {
   const Position& cursor = env_.cursor;
   const double run_advance = font_.pitch > 0 && !same(advance, font_.pitch) ? advance : 0;
   TextRun* run = page_.marks.empty() ? nullptr : std::get_if<TextRun>(&page_.marks.back());
-  if (run != nullptr && same(run_end_, cursor.x) && run->baseline == sheet_y(cursor.y) &&
-      run->font == font_ && run->advance == run_advance) {
+  const int rotation = env_.frame.turns * kQuarterTurn;
+  if (run != nullptr && same(run_end_.x, cursor.x) && run_end_.y == cursor.y &&
+      run->rotation == rotation && run->font == font_ && run->advance == run_advance) {
     run->text += character;
   } else {
-    page_.marks.emplace_back(std::in_place_type<TextRun>, sheet_x(cursor.x), sheet_y(cursor.y),
-                             font_, std::u32string(1, character), run_advance);
+    const Point start = on_sheet(cursor.x, cursor.y);
+    page_.marks.emplace_back(std::in_place_type<TextRun>, start.x, start.y, font_,
+                             std::u32string(1, character), run_advance, rotation);
   }
-  run_end_ = cursor.x + advance;
+  run_end_ = {cursor.x + advance, cursor.y};
 }
 
 void Printer::underline(double advance) {
-  const double x = sheet_x(env_.cursor.x);
-  const double y = sheet_y(env_.cursor.y + kUnderlineDistance);
+  const double x = env_.cursor.x;
+  const double y = env_.cursor.y + kUnderlineDistance;
   if (underline_ && same(underline_->y, y) && same(underline_->x + underline_->width, x)) {
     underline_->width += advance;
     return;
@@ -543,7 +563,7 @@ void Printer::underline(double advance) {
 
 void Printer::end_underline() {
   if (!underline_) return;
-  page_.marks.emplace_back(std::in_place_type<Rect>, *underline_);
+  mark_rect(*underline_);
   underline_.reset();
 }
 
@@ -566,7 +586,7 @@ bool Printer::line_fits(double y) const {
   if (env_.perforation_skip) {
     return y - kFirstBaseline * env_.vmi < env_.text_bottom - kSamePlace;
   }
-  return y + (1 - kFirstBaseline) * env_.vmi <= env_.format.length + kSamePlace;
+  return y + (1 - kFirstBaseline) * env_.vmi <= env_.frame.format.length + kSamePlace;
 }
 
 double Printer::first_line() const {
@@ -587,11 +607,11 @@ void Printer::backspace() {
 }
 
 void Printer::set_x(double x) {
-  env_.cursor.x = std::clamp(x, 0.0, env_.format.width);
+  env_.cursor.x = std::clamp(x, 0.0, env_.frame.format.width);
 }
 
 void Printer::set_y(double y) {
-  env_.cursor.y = std::clamp(y, 0.0, env_.format.length);
+  env_.cursor.y = std::clamp(y, 0.0, env_.frame.format.length);
 }
 
 void Printer::set_left_margin(double left) {
@@ -601,22 +621,22 @@ void Printer::set_left_margin(double left) {
 }
 
 void Printer::set_right_margin(double right) {
-  right = std::min(right, env_.format.width);
+  right = std::min(right, env_.frame.format.width);
   if (right <= env_.left_margin) return;
   env_.right_margin = right;
 }
 
 // The text area runs from the top margin to half an inch above the page's end, in whole lines.
 void Printer::set_top_margin(double top) {
-  if (top < 0 || top > env_.format.length) return;
+  if (top < 0 || top > env_.frame.format.length) return;
   env_.top_margin = top;
-  const double room = env_.format.length - top - kDefaultBottomMargin;
+  const double room = env_.frame.format.length - top - kDefaultBottomMargin;
   const double lines = env_.vmi > 0 ? std::max(1.0, std::floor(room / env_.vmi + kSamePlace)) : 1;
   env_.text_bottom = top + lines * env_.vmi;
 }
 
 void Printer::set_text_length(double length) {
-  if (length <= 0 || env_.top_margin + length > env_.format.length + kSamePlace) return;
+  if (length <= 0 || env_.top_margin + length > env_.frame.format.length + kSamePlace) return;
   env_.text_bottom = env_.top_margin + length;
 }
 
@@ -663,16 +683,17 @@ void Printer::start_raster(bool at_cursor) {
   const double left = at_cursor ? env_.cursor.x : 0;
   const double dots_per_point = env_.raster_dpi / kPointsPerInch;
   // Drawn to the sheet's edge: a PDF has no strip its printer cannot reach.
-  int width = static_cast<int>(
-      std::floor((env_.format.sheet_width - sheet_x(left)) * dots_per_point + kSamePlace));
+  int width =
+      static_cast<int>(std::floor(room_across(left, env_.cursor.y) * dots_per_point + kSamePlace));
   if (env_.raster_width > 0) width = std::min(width, env_.raster_width);
-  int rows = static_cast<int>(std::floor(
-      (env_.format.sheet_height - sheet_y(env_.cursor.y)) * dots_per_point + kSamePlace));
+  int rows =
+      static_cast<int>(std::floor(room_down(left, env_.cursor.y) * dots_per_point + kSamePlace));
   if (env_.raster_height > 0) rows = std::min(rows, env_.raster_height);
   width = std::max(width, 0);
-  Raster raster{sheet_x(left), sheet_y(env_.cursor.y), env_.raster_dpi, width, 0, {}};
+  Raster raster{0, 0, env_.raster_dpi, width, 0, {}, env_.frame.turns * kQuarterTurn};
   const size_t row_bytes = (static_cast<size_t>(width) + 7) / 8;
-  raster_.emplace(RasterImage{std::move(raster), RasterRows(row_bytes), std::max(rows, 0)});
+  raster_.emplace(RasterImage{
+      std::move(raster), {left, env_.cursor.y}, RasterRows(row_bytes), std::max(rows, 0)});
 }
 
 // A row sent outside an image starts one where the cursor stands.
@@ -701,7 +722,7 @@ void Printer::add_raster_rows(std::span<const uint8_t> row, int times) {
   if (white) {
     end_raster_piece();
   } else {
-    if (raster.height == 0) raster.y = sheet_y(env_.cursor.y);
+    if (raster.height == 0) raster_->top.y = env_.cursor.y;
     for (int i = 0; i < drawn; ++i) {
       raster.rows.insert(raster.rows.end(), row.begin(), row.end());
       raster.rows.back() &= last_byte_mask;
@@ -714,7 +735,10 @@ void Printer::add_raster_rows(std::span<const uint8_t> row, int times) {
 void Printer::end_raster_piece() {
   Raster& raster = raster_->raster;
   if (raster.height == 0 || raster.width == 0) return;
-  Raster next{raster.x, 0, raster.dpi, raster.width, 0, {}};
+  Raster next{0, 0, raster.dpi, raster.width, 0, {}, raster.rotation};
+  const Point corner = on_sheet(raster_->top.x, raster_->top.y);
+  raster.x = corner.x;
+  raster.y = corner.y;
   page_.marks.emplace_back(std::in_place_type<Raster>, std::move(raster));
   raster = std::move(next);
 }
@@ -748,21 +772,56 @@ void Printer::obey_rectangle(const PrinterCommand& command) {
 
 // At the cursor, and within the sheet.
 void Printer::fill_rectangle(double black) {
-  const double x = sheet_x(env_.cursor.x);
-  const double y = sheet_y(env_.cursor.y);
-  const double width = std::min(env_.rectangle_width, env_.format.sheet_width - x);
-  const double height = std::min(env_.rectangle_height, env_.format.sheet_height - y);
+  const Position& at = env_.cursor;
+  const double width = std::min(env_.rectangle_width, room_across(at.x, at.y));
+  const double height = std::min(env_.rectangle_height, room_down(at.x, at.y));
   if (width <= 0 || height <= 0) return;
   end_underline();
-  page_.marks.emplace_back(std::in_place_type<Rect>, x, y, width, height, black);
+  mark_rect(Rect{at.x, at.y, width, height, black});
 }
 
-double Printer::sheet_x(double x) const {
-  return env_.format.offset + env_.registration.x + x;
+// The print direction turns the logical page about the sheet: the cursor stays where it is on
+// the sheet, and so do the margins, each becoming the side of the text area it now is.
+void Printer::set_print_direction(int degrees) {
+  if (degrees < 0 || degrees % kQuarterTurn != 0 || degrees >= kFullTurn) return;
+  end_raster();
+  end_underline();
+  const PageFrame& old = env_.frame;
+  const Point cursor = old.on_sheet(env_.cursor.x, env_.cursor.y);
+  const Point first_corner = old.on_sheet(env_.left_margin, env_.top_margin);
+  const Point second_corner = old.on_sheet(env_.right_margin, env_.text_bottom);
+  env_.frame = page_frame(env_.paper, env_.orientation, degrees / kQuarterTurn);
+  const Point at = env_.frame.from_sheet(cursor);
+  env_.cursor = {at.x, at.y};
+  const Point a = env_.frame.from_sheet(first_corner);
+  const Point b = env_.frame.from_sheet(second_corner);
+  const PageFormat& format = env_.frame.format;
+  env_.left_margin = std::clamp(std::min(a.x, b.x), 0.0, format.width);
+  env_.right_margin = std::clamp(std::max(a.x, b.x), env_.left_margin, format.width);
+  env_.top_margin = std::clamp(std::min(a.y, b.y), 0.0, format.length);
+  env_.text_bottom = std::clamp(std::max(a.y, b.y), env_.top_margin, format.length);
 }
 
-double Printer::sheet_y(double y) const {
-  return env_.registration.y + y;
+Point Printer::on_sheet(double x, double y) const {
+  const Point point = env_.frame.on_sheet(x, y);
+  return {point.x + env_.registration.x, point.y + env_.registration.y};
+}
+
+void Printer::mark_rect(const Rect& on_page) {
+  const Point a = on_sheet(on_page.x, on_page.y);
+  const Point b = on_sheet(on_page.x + on_page.width, on_page.y + on_page.height);
+  page_.marks.emplace_back(std::in_place_type<Rect>, std::min(a.x, b.x), std::min(a.y, b.y),
+                           std::abs(b.x - a.x), std::abs(b.y - a.y), on_page.black);
+}
+
+double Printer::room_across(double x, double y) const {
+  return room_towards(on_sheet(x, y), sheet_step(env_.frame.turns, true), env_.frame.seen_width(),
+                      env_.frame.seen_height());
+}
+
+double Printer::room_down(double x, double y) const {
+  return room_towards(on_sheet(x, y), sheet_step(env_.frame.turns, false), env_.frame.seen_width(),
+                      env_.frame.seen_height());
 }
 
 // ---- pages
@@ -785,8 +844,8 @@ void Printer::eject_page() {
   }
   end_raster();
   end_underline();
-  page_.width = env_.format.sheet_width;
-  page_.height = env_.format.sheet_height;
+  page_.width = env_.frame.seen_width();
+  page_.height = env_.frame.seen_height();
   page_.copies = env_.copies;
   sink_.print_page(page_);
   page_.marks.clear();

@@ -38,7 +38,7 @@ class Printer {
   struct Environment {
     PaperSize paper;
     Orientation orientation = Orientation::kPortrait;
-    PageFormat format;
+    PageFrame frame;        // the logical page as the print direction turns it
     Position registration;  // how far the whole page is moved on the sheet
     int copies = 1;
     FontSelection fonts[2];  // primary and secondary
@@ -68,6 +68,7 @@ class Printer {
   // A raster image being sent, row by row.
   struct RasterImage {
     Raster raster;  // the piece of it being drawn, up to the last white row
+    Position top;   // of the piece, on the logical page
     RasterRows rows;
     int rows_left = 0;  // before the page or the image's height ends
   };
@@ -126,10 +127,15 @@ class Printer {
   void end_raster_piece();
   void end_raster();
   void fill_rectangle(double black);
+  void set_print_direction(int degrees);
 
-  // Where a position on the logical page lies on the sheet.
-  double sheet_x(double x) const;
-  double sheet_y(double y) const;
+  // Where a position on the logical page lies on the sheet, moved by the registration.
+  Point on_sheet(double x, double y) const;
+  // A rectangle on the logical page as it lies on the sheet.
+  void mark_rect(const Rect& on_page);
+  // How far the sheet reaches from a position on the logical page, across and down it.
+  double room_across(double x, double y) const;
+  double room_down(double x, double y) const;
   bool marked() const;
   void eject_page();
   void eject_if_marked();
@@ -145,8 +151,8 @@ class Printer {
   JobStart job_start_;
   EscapeSequence escape_;
   Page page_;
-  double run_end_ = 0;             // where the page's last mark ends, when it is a text run
-  std::optional<Rect> underline_;  // the underline being drawn, not yet on the page
+  Position run_end_;               // where the page's last mark ends, when it is a text run
+  std::optional<Rect> underline_;  // the underline being drawn, on the logical page
   std::optional<RasterImage> raster_;
   Macros macros_;
   std::optional<int> overlay_;  // the macro run on every page before it comes out

@@ -220,6 +220,28 @@ TEST_F(PclJobs, EachSymbolSetsTableReadsBackAsItsCodePage) {
   }
 }
 
+// A label up the left side of a portrait page beside text across it, as a form prints one.
+TEST_F(PclJobs, TextInEachPrintDirectionReadsBackWhereItWasPrinted) {
+  const Printout pdf = print("Across\x1b&a90P\x1b*p300x300YUpward\x1b&a180P\x1b*p300x300YTurned");
+  ASSERT_EQ(pdf.exit_code, 0) << pdf.errors;
+  Strings texts = pdf.texts();
+  std::ranges::sort(texts);
+  EXPECT_EQ(texts, (Strings{"Across", "Turned", "Upward"}));
+  auto word = [&](const std::string& text) {
+    auto found = std::ranges::find(pdf.words, text, &Word::text);
+    return found != pdf.words.end() ? *found : Word{};
+  };
+  const Word upward = word("Upward");
+  EXPECT_LT(upward.x_max - upward.x_min, kLineSpacing + 2);  // runs up the page, a line wide
+  EXPECT_NEAR(upward.y_max, 792 - 86.4, 0.5);
+  EXPECT_NEAR(upward.y_min, 792 - 86.4 - 6 * kPitch, 0.5);
+  const Word turned = word("Turned");
+  EXPECT_NEAR(turned.x_max, 612 - 90, 0.5);
+  EXPECT_NEAR(turned.x_min, 612 - 90 - 6 * kPitch, 0.5);
+  EXPECT_LT(turned.y_max, 792 - 108 + 12);
+  EXPECT_GT(turned.y_min, 792 - 108 - 4);
+}
+
 TEST_F(PclJobs, RasterRowsAndRectanglesAreDrawnInPlace) {
   // 150 dpi rows, 16 dots: 8 black then 8 white, in delta rows, as a 1 inch tall stripe.
   std::string bytes = "\x1b*p300x300Y\x1b*t150R\x1b*r16S\x1b*r1A\x1b*b3M";

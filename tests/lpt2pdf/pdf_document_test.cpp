@@ -249,5 +249,29 @@ TEST_F(Lpt2pdfWriter, RectanglesAndRasterDotsPaintWhereAndAsDarkAsLaidOut) {
   }
 }
 
+// A turned raster: its rows run the way it is turned from the corner where the first starts.
+// One dot of four is set, the first of the first row: it lies in the quarter the turn gives.
+TEST_F(Lpt2pdfWriter, ATurnedRasterLiesAsTurnedFromItsCorner) {
+  struct Quarter {
+    double x, y;  // a point inside it, around the corner at (100, 100)
+  } constexpr kQuarters[] = {{101, 101}, {101, 99}, {99, 99}, {99, 101}};
+  for (int turn = 0; turn < 4; ++turn) {
+    SCOPED_TRACE("rotation " + std::to_string(turn * 90));
+    Page page{200, 200, 1, {}};
+    // 2 × 2 dots of 2 points each: 10 / 00.
+    page.marks.push_back(Raster{100, 100, 36, 2, 2, {0b10000000, 0}, turn * 90});
+    write_pdf({page});
+    const Rendering dots = render();
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      const Quarter& q = kQuarters[quarter];
+      if (quarter == turn) {
+        EXPECT_LE(dots.at(q.x, q.y), 10) << "quarter " << quarter;
+      } else {
+        EXPECT_GE(dots.at(q.x, q.y), 245) << "quarter " << quarter;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lpt2pdf::testing

@@ -375,6 +375,51 @@ TEST(PrinterPages, OtherPrinterLanguagesAreRefused) {
   EXPECT_EQ(print_bytes("plain %!").refused, std::nullopt);
 }
 
+// The print direction turns the logical page on the sheet: text an inch right and an inch below
+// the top margin of the turned page, where that lies on the portrait sheet.
+TEST(PrinterPages, ThePrintDirectionTurnsTheText) {
+  struct Case {
+    const char* direction;
+    double x, y;  // on the sheet, of the text's start
+    int rotation;
+  } cases[] = {
+      {"0", 90, 108, 0},
+      {"90", 90, 792 - 86.4, 90},  // the landscape page across the sheet, its top at the left
+      {"180", 612 - 90, 792 - 108, 180},
+      {"270", 612 - 90, 86.4, 270},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    Printed printed = print_bytes("\x1b&a"s + c.direction + "P\x1b*p300x300Yab");
+    std::vector<TextRun> runs = printed.runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_NEAR(runs[0].x, c.x, 1e-9);
+    EXPECT_NEAR(runs[0].baseline, c.y, 1e-9);
+    EXPECT_EQ(runs[0].rotation, c.rotation);
+    EXPECT_EQ(printed.page(0).width, kLetterWidth);
+  }
+  // The cursor stays where it is on the sheet; the margins too, the text area's bottom the new
+  // left margin; a turn no quarter is ignored.
+  Printed turned = print_bytes("ab\x1b&a90Pc\x1b&a45P\rd");
+  std::vector<TextRun> runs = turned.runs();
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_NEAR(runs[1].x, kLetterOffset + 2 * kPitch, 1e-9);
+  EXPECT_NEAR(runs[1].baseline, kFirstBaseline, 1e-9);
+  EXPECT_EQ(runs[1].rotation, 90);
+  EXPECT_NEAR(runs[2].x, runs[1].x, 1e-9);
+  EXPECT_NEAR(runs[2].baseline, 36 + 60 * kLine, 1e-9);
+  EXPECT_EQ(runs[2].rotation, 90);
+  // A rectangle turns with the text: its width up the sheet, its height to the right.
+  std::vector<Rect> rects = print_bytes("\x1b&a90P\x1b*p300x300Y\x1b*c72h36v0P").rects();
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_NEAR(rects[0].x, 90, 1e-9);
+  EXPECT_NEAR(rects[0].y, 792 - 86.4 - 7.2, 1e-9);
+  EXPECT_NEAR(rects[0].width, 3.6, 1e-9);
+  EXPECT_NEAR(rects[0].height, 7.2, 1e-9);
+  // A reset or a new orientation prints upright again.
+  EXPECT_EQ(print_bytes("\x1b&a180P\x1b"s + "Ex").runs()[0].rotation, 0);
+}
+
 TEST(PrinterPages, RectanglesInBlackGrayAndWhite) {
   Printed printed = print_bytes(
       "\x1b*p300x600Y\x1b*c150a30b0P\x1b*c720h360v20g2P\x1b*c1P\x1b*c3P\x1b*c0a5b0P"
