@@ -39,7 +39,9 @@ int64_t Playhead::place(ToneRenderer& renderer, int64_t now_us, int64_t held_us,
     }
     renderer.jump_to(due);
   }
-  return std::clamp<int64_t>(renderer.frame_at(now_us) - renderer.next_frame(), 0, room);
+  // A change may still come for a stamp up to the margin ago: what is rendered stops short of it.
+  return std::clamp<int64_t>(renderer.frame_at(now_us - margin_us) - renderer.next_frame(), 0,
+                             room);
 }
 
 }  // namespace con

@@ -17,9 +17,9 @@ class Playhead {
   static constexpr int64_t kLeadMarginUs = 2'000;
 
   // Places the timeline for `room` samples written at now_us and heard held_us later (what the
-  // output still holds before them); returns how many of them are due now, since a time still
-  // to come is never rendered. `margin_us` is how late after its stamp a change may come and
-  // still land at its own sample. The caller guards the renderer.
+  // output still holds before them); returns how many of them are due now, since a time for
+  // which a change may still come is never rendered. `margin_us` is how late after its stamp a
+  // change may come and still land at its own sample. The caller guards the renderer.
   int64_t place(ToneRenderer& renderer, int64_t now_us, int64_t held_us, int64_t room,
                 int64_t margin_us = kLeadMarginUs);
   int64_t lead_us() const { return lead_us_; }

@@ -12,6 +12,7 @@
 
 #include "console/base/clock.h"
 #include "console/sound/tone.h"
+#include "support/fresh_directory.h"
 #include "support/listening.h"
 #include "support/pty_session.h"
 #include "support/sound_server.h"
@@ -217,6 +218,69 @@ TEST_P(Audio, ARunOfNotesReachesTheSinkWithoutADropout) {
   }
 }
 
+// With both servers running, each setting sends the tone where it says: PipeWire first when
+// nothing is set, PulseAudio by its own library or through ALSA as asked.
+TEST(SpeakerOutput, TheSettingChoosesThePath) {
+  PulseServer pulse;
+  PipeWireServer pipewire;
+  if (!pulse.failure().empty()) GTEST_SKIP() << "no private PulseAudio: " << pulse.failure();
+  if (!pipewire.failure().empty()) GTEST_SKIP() << "no private PipeWire: " << pipewire.failure();
+  // PulseAudio's settings, with PipeWire's runtime folder, where its socket is.
+  std::vector<std::string> both;
+  for (const std::string& setting : pulse.environment()) {
+    if (!setting.starts_with("XDG_RUNTIME_DIR=")) both.push_back(setting);
+  }
+  for (const std::string& setting : pipewire.environment()) {
+    if (setting.starts_with("XDG_RUNTIME_DIR=")) both.push_back(setting);
+  }
+  struct Case {
+    const char* setting;
+    bool on_pipewire;
+    const char* stream_name;  // as PulseAudio lists it
+  };
+  for (const Case& c :
+       {Case{"", true, ""}, Case{"pipewire", true, ""}, Case{"pulse", false, "textsuite speaker"},
+        Case{"alsa", false, "ALSA Playback"}}) {
+    SCOPED_TRACE(std::string("SPEAKER_OUTPUT=") + c.setting);
+    std::vector<std::string> environment = both;
+    environment.push_back(std::string("SPEAKER_OUTPUT=") + c.setting);
+    PtySession demo(TEXTSUITE_TEST_BIN_DIR "/console_demo", environment);
+    ASSERT_TRUE(demo.wait_for_text("DEMO"));
+    demo.send("o");
+    SoundServer& chosen = c.on_pipewire ? static_cast<SoundServer&>(pipewire) : pulse;
+    SoundServer& other = c.on_pipewire ? static_cast<SoundServer&>(pulse) : pipewire;
+    EXPECT_TRUE(eventually([&] { return chosen.playback_streams() == 1; }, 5));
+    EXPECT_EQ(other.playback_streams(), 0);
+    if (!c.on_pipewire) {
+      EXPECT_NE(pulse.stream_names().find(c.stream_name), std::string::npos);
+    }
+    ASSERT_TRUE(demo.wait_for_text("KEY 111"));
+    demo.send("q");
+    EXPECT_EQ(demo.wait_exit(), 0);
+  }
+}
+
+// A setting that names no path, or a path that cannot be had, leaves the run silent and says so
+// once the program has ended.
+TEST(SpeakerOutput, APathThatCannotBeHadIsSaidAfterTheRun) {
+  FreshDirectory empty;
+  for (const char* setting : {"pipewire", "pulse", "oss"}) {
+    SCOPED_TRACE(setting);
+    PtySession demo(
+        TEXTSUITE_TEST_BIN_DIR "/console_demo",
+        {std::string("SPEAKER_OUTPUT=") + setting, "XDG_RUNTIME_DIR=" + empty.path(),
+         "PULSE_SERVER=unix:" + empty.path() + "/none", "PIPEWIRE_REMOTE", "SPEAKER_WAV="});
+    ASSERT_TRUE(demo.wait_for_text("DEMO"));
+    demo.send("t");
+    ASSERT_TRUE(demo.wait_for_text("KEY 116"));
+    demo.send("q");
+    EXPECT_EQ(demo.wait_exit(), 0);
+    EXPECT_NE(demo.raw_output().find(std::string("SPEAKER_OUTPUT=") + setting + ": "),
+              std::string::npos);
+    EXPECT_NE(demo.raw_output().find("the run was silent"), std::string::npos);
+  }
+}
+
 std::string path_name(const ::testing::TestParamInfo<Path>& info) {
   return info.param.name;
 }
@@ -224,6 +288,7 @@ std::string path_name(const ::testing::TestParamInfo<Path>& info) {
 INSTANTIATE_TEST_SUITE_P(Paths, Audio,
                          ::testing::Values(Path{"AlsaToPulseAudio", "alsa", Server::kPulseAudio, 0,
                                                 40, 2},
+                                           Path{"PulseAudio", "", Server::kPulseAudio, 0, 40, 2},
                                            Path{"PipeWire", "", Server::kPipeWire, 1024, 70, 3}),
                          path_name);
 INSTANTIATE_TEST_SUITE_P(Paths, AudioGraphAt1024,
