@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lpt2pdf/fill_patterns.h"
+
 namespace lpt2pdf {
 namespace {
 
@@ -35,6 +37,9 @@ constexpr double kUnderlineThickness = 3 * kPointsPerInch / 300;
 constexpr int kUniversalExit = -12345;
 constexpr char kDataParameter = 'W';
 constexpr int kQuarterTurn = 90;  // degrees
+// Raster presentation: rows along the logical page, or along the sheet's width.
+constexpr int kRasterAlongPage = 0;
+constexpr int kRasterAlongWidth = 3;
 constexpr int kFullTurn = 360;
 
 // The pitches compressed print selects: 10, 16.67 (compressed), 12 (elite).
@@ -67,7 +72,14 @@ enum class MacroControl {
 constexpr int kMostNestedMacros = 2;
 constexpr int kWrapOn = 0;
 constexpr int kWrapOff = 1;
-enum class Fill { kBlack = 0, kWhite = 1, kShade = 2, kCrossHatch = 3, kPattern = 5 };
+enum class Fill {
+  kBlack = 0,
+  kWhite = 1,
+  kShade = 2,
+  kCrossHatch = 3,
+  kUserPattern = 4,
+  kCurrentPattern = 5
+};
 
 bool same(double a, double b) {
   return std::abs(a - b) < kSamePlace;
@@ -219,6 +231,12 @@ void Printer::take_control(uint8_t byte) {
 
 void Printer::take_data(const PrinterCommand& command, std::span<const uint8_t> data) {
   if (command.is('*', 'b', 'W') || command.is('*', 'b', 'V')) return raster_row(data);
+  if (command.is('*', 'c', 'W')) {  // a pattern sent down, under the pattern number in force
+    if (std::shared_ptr<const Tile> tile = downloaded_pattern(data)) {
+      patterns_[env_.pattern] = {std::move(tile), false};
+    }
+    return;
+  }
   if (command.is('&', 'p', 'X')) {  // transparent print data: codes printed, never obeyed
     for (uint8_t code : data) {
       if (prints(env_.fonts[env_.font].symbol_set, code)) print(code);
@@ -231,6 +249,7 @@ void Printer::reset() {
   end_raster();
   eject_if_marked();
   macros_.erase_temporary();
+  control_patterns(PatternControl::kDeleteTemporary);
   overlay_.reset();
   env_ = power_on();
   lay_out_page();
@@ -654,6 +673,10 @@ void Printer::obey_raster(const PrinterCommand& command) {
   } else if (command.is('*', 'r', 'B') || command.is('*', 'r', 'C')) {
     end_raster();
     if (command.parameter == 'C') env_.compression = Compression::kNone;
+  } else if (command.is('*', 'r', 'F')) {
+    if (!raster_ && (value == kRasterAlongPage || value == kRasterAlongWidth)) {
+      env_.raster_along_width = value == kRasterAlongWidth;
+    }
   } else if (command.is('*', 'r', 'S')) {
     if (!raster_ && value >= 0) env_.raster_width = value;
   } else if (command.is('*', 'r', 'T')) {
@@ -678,22 +701,40 @@ void Printer::obey_raster(const PrinterCommand& command) {
   }
 }
 
+// The image lies on the logical page as the print direction turns it, or, along the sheet's
+// width, on the page of the portrait orientation.
 void Printer::start_raster(bool at_cursor) {
   end_raster();
-  const double left = at_cursor ? env_.cursor.x : 0;
+  PageFrame frame = env_.frame;
+  Position cursor = env_.cursor;
+  if (env_.raster_along_width) {
+    constexpr int kOrientations = 4;
+    const int turns = (kOrientations - static_cast<int>(env_.orientation)) % kOrientations;
+    if (turns != frame.turns) {
+      const Point at = env_.frame.on_sheet(cursor.x, cursor.y);
+      frame = page_frame(env_.paper, env_.orientation, turns);
+      const Point turned = frame.from_sheet(at);
+      cursor = {turned.x, turned.y};
+    }
+  }
+  const double left = at_cursor ? cursor.x : 0;
   const double dots_per_point = env_.raster_dpi / kPointsPerInch;
   // Drawn to the sheet's edge: a PDF has no strip its printer cannot reach.
-  int width =
-      static_cast<int>(std::floor(room_across(left, env_.cursor.y) * dots_per_point + kSamePlace));
+  int width = static_cast<int>(
+      std::floor(room_across(frame, left, cursor.y) * dots_per_point + kSamePlace));
   if (env_.raster_width > 0) width = std::min(width, env_.raster_width);
   int rows =
-      static_cast<int>(std::floor(room_down(left, env_.cursor.y) * dots_per_point + kSamePlace));
+      static_cast<int>(std::floor(room_down(frame, left, cursor.y) * dots_per_point + kSamePlace));
   if (env_.raster_height > 0) rows = std::min(rows, env_.raster_height);
   width = std::max(width, 0);
-  Raster raster{0, 0, env_.raster_dpi, width, 0, {}, env_.frame.turns * kQuarterTurn};
+  Raster raster{0, 0, env_.raster_dpi, width, 0, {}, frame.turns * kQuarterTurn};
   const size_t row_bytes = (static_cast<size_t>(width) + 7) / 8;
-  raster_.emplace(RasterImage{
-      std::move(raster), {left, env_.cursor.y}, RasterRows(row_bytes), std::max(rows, 0)});
+  raster_.emplace(RasterImage{std::move(raster),
+                              frame,
+                              cursor,
+                              {left, cursor.y},
+                              RasterRows(row_bytes),
+                              std::max(rows, 0)});
 }
 
 // A row sent outside an image starts one where the cursor stands.
@@ -722,21 +763,31 @@ void Printer::add_raster_rows(std::span<const uint8_t> row, int times) {
   if (white) {
     end_raster_piece();
   } else {
-    if (raster.height == 0) raster_->top.y = env_.cursor.y;
+    if (raster.height == 0) raster_->top.y = raster_->cursor.y;
     for (int i = 0; i < drawn; ++i) {
       raster.rows.insert(raster.rows.end(), row.begin(), row.end());
       raster.rows.back() &= last_byte_mask;
     }
     raster.height += drawn;
   }
-  set_y(env_.cursor.y + times * kPointsPerInch / raster.dpi);
+  // Down the image's page, which is the cursor's page turned or not.
+  Position& cursor = raster_->cursor;
+  const PageFormat& format = raster_->frame.format;
+  cursor.y = std::clamp(cursor.y + times * kPointsPerInch / raster.dpi, 0.0, format.length);
+  if (raster_->frame.turns == env_.frame.turns) {
+    env_.cursor = cursor;
+    return;
+  }
+  const Point at = env_.frame.from_sheet(raster_->frame.on_sheet(cursor.x, cursor.y));
+  set_x(at.x);
+  set_y(at.y);
 }
 
 void Printer::end_raster_piece() {
   Raster& raster = raster_->raster;
   if (raster.height == 0 || raster.width == 0) return;
   Raster next{0, 0, raster.dpi, raster.width, 0, {}, raster.rotation};
-  const Point corner = on_sheet(raster_->top.x, raster_->top.y);
+  const Point corner = on_sheet(raster_->frame, raster_->top.x, raster_->top.y);
   raster.x = corner.x;
   raster.y = corner.y;
   page_.marks.emplace_back(std::in_place_type<Raster>, std::move(raster));
@@ -760,24 +811,63 @@ void Printer::obey_rectangle(const PrinterCommand& command) {
     case 'P':
       switch (static_cast<Fill>(whole(command.value))) {
         case Fill::kBlack:
-        case Fill::kPattern: fill_rectangle(1); break;
+        case Fill::kCurrentPattern: fill_rectangle(1); break;
         case Fill::kWhite: fill_rectangle(0); break;
         case Fill::kShade: fill_rectangle(shade_level(env_.pattern)); break;
-        case Fill::kCrossHatch: break;  // the hatch patterns are not drawn
+        case Fill::kCrossHatch:
+          if (std::shared_ptr<const Tile> tile = cross_hatch(env_.pattern)) {
+            fill_rectangle(1, std::move(tile));
+          }
+          break;
+        case Fill::kUserPattern:
+          if (auto stored = patterns_.find(env_.pattern); stored != patterns_.end()) {
+            fill_rectangle(1, stored->second.tile);
+          }
+          break;
       }
       break;
+    case 'W': escape_.expect_data(whole(command.value), true); break;
+    case 'Q': control_patterns(static_cast<PatternControl>(whole(command.value))); break;
     default: skip_data(command);
   }
 }
 
 // At the cursor, and within the sheet.
-void Printer::fill_rectangle(double black) {
+// A pattern lies as the logical page does, repeated from its top left corner.
+void Printer::fill_rectangle(double black, std::shared_ptr<const Tile> tile) {
   const Position& at = env_.cursor;
-  const double width = std::min(env_.rectangle_width, room_across(at.x, at.y));
-  const double height = std::min(env_.rectangle_height, room_down(at.x, at.y));
+  const double width = std::min(env_.rectangle_width, room_across(env_.frame, at.x, at.y));
+  const double height = std::min(env_.rectangle_height, room_down(env_.frame, at.x, at.y));
   if (width <= 0 || height <= 0) return;
   end_underline();
-  mark_rect(Rect{at.x, at.y, width, height, black});
+  Rect rect{at.x, at.y, width, height, black};
+  if (tile) {
+    const Point origin = on_sheet(0, 0);
+    rect.tile = std::move(tile);
+    rect.tile_x = origin.x;
+    rect.tile_y = origin.y;
+    rect.tile_rotation = env_.frame.turns * kQuarterTurn;
+  }
+  mark_rect(rect);
+}
+
+void Printer::control_patterns(PatternControl control) {
+  const auto stored = patterns_.find(env_.pattern);
+  switch (control) {
+    case PatternControl::kDeleteAll: patterns_.clear(); break;
+    case PatternControl::kDeleteTemporary:
+      std::erase_if(patterns_, [](const auto& pattern) { return !pattern.second.permanent; });
+      break;
+    case PatternControl::kDelete:
+      if (stored != patterns_.end()) patterns_.erase(stored);
+      break;
+    case PatternControl::kMakeTemporary:
+    case PatternControl::kMakePermanent:
+      if (stored != patterns_.end()) {
+        stored->second.permanent = control == PatternControl::kMakePermanent;
+      }
+      break;
+  }
 }
 
 // The print direction turns the logical page about the sheet: the cursor stays where it is on
@@ -803,25 +893,33 @@ void Printer::set_print_direction(int degrees) {
 }
 
 Point Printer::on_sheet(double x, double y) const {
-  const Point point = env_.frame.on_sheet(x, y);
+  return on_sheet(env_.frame, x, y);
+}
+
+Point Printer::on_sheet(const PageFrame& frame, double x, double y) const {
+  const Point point = frame.on_sheet(x, y);
   return {point.x + env_.registration.x, point.y + env_.registration.y};
 }
 
 void Printer::mark_rect(const Rect& on_page) {
   const Point a = on_sheet(on_page.x, on_page.y);
   const Point b = on_sheet(on_page.x + on_page.width, on_page.y + on_page.height);
-  page_.marks.emplace_back(std::in_place_type<Rect>, std::min(a.x, b.x), std::min(a.y, b.y),
-                           std::abs(b.x - a.x), std::abs(b.y - a.y), on_page.black);
+  Rect rect = on_page;
+  rect.x = std::min(a.x, b.x);
+  rect.y = std::min(a.y, b.y);
+  rect.width = std::abs(b.x - a.x);
+  rect.height = std::abs(b.y - a.y);
+  page_.marks.emplace_back(std::in_place_type<Rect>, std::move(rect));
 }
 
-double Printer::room_across(double x, double y) const {
-  return room_towards(on_sheet(x, y), sheet_step(env_.frame.turns, true), env_.frame.seen_width(),
-                      env_.frame.seen_height());
+double Printer::room_across(const PageFrame& frame, double x, double y) const {
+  return room_towards(on_sheet(frame, x, y), sheet_step(frame.turns, true), frame.seen_width(),
+                      frame.seen_height());
 }
 
-double Printer::room_down(double x, double y) const {
-  return room_towards(on_sheet(x, y), sheet_step(env_.frame.turns, false), env_.frame.seen_width(),
-                      env_.frame.seen_height());
+double Printer::room_down(const PageFrame& frame, double x, double y) const {
+  return room_towards(on_sheet(frame, x, y), sheet_step(frame.turns, false), frame.seen_width(),
+                      frame.seen_height());
 }
 
 // ---- pages

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,6 +36,14 @@ class Printer {
     double y = 0;  // from the sheet's top edge: the baseline of text, the top of a graphic
   };
   enum class LineTermination { kNone, kCrAddsLf, kLfAndFfAddCr, kAll };
+  // What a pattern control command does to the pattern of the number in force, or to all.
+  enum class PatternControl {
+    kDeleteAll = 0,
+    kDeleteTemporary = 1,
+    kDelete = 2,
+    kMakeTemporary = 4,
+    kMakePermanent = 5
+  };
   // What a reset sets back to its power-on value.
   struct Environment {
     PaperSize paper;
@@ -58,6 +68,7 @@ class Printer {
     std::vector<Position> pushed;
     double last_advance = 0;  // a backspace goes back this far
     int raster_dpi = 75;
+    bool raster_along_width = false;  // rows along the sheet's width, whatever the orientation
     std::optional<Compression> compression = Compression::kNone;  // none: one not known
     int raster_width = 0;  // in dots; 0: to the sheet's right edge
     int raster_height = 0;
@@ -67,8 +78,10 @@ class Printer {
   };
   // A raster image being sent, row by row.
   struct RasterImage {
-    Raster raster;  // the piece of it being drawn, up to the last white row
-    Position top;   // of the piece, on the logical page
+    Raster raster;    // the piece of it being drawn, up to the last white row
+    PageFrame frame;  // the page it lies on
+    Position cursor;  // on that page
+    Position top;     // of the piece, on that page
     RasterRows rows;
     int rows_left = 0;  // before the page or the image's height ends
   };
@@ -126,16 +139,18 @@ class Printer {
   void add_raster_rows(std::span<const uint8_t> row, int times);
   void end_raster_piece();
   void end_raster();
-  void fill_rectangle(double black);
+  void fill_rectangle(double black, std::shared_ptr<const Tile> tile = nullptr);
+  void control_patterns(PatternControl control);
   void set_print_direction(int degrees);
 
   // Where a position on the logical page lies on the sheet, moved by the registration.
   Point on_sheet(double x, double y) const;
+  Point on_sheet(const PageFrame& frame, double x, double y) const;
   // A rectangle on the logical page as it lies on the sheet.
   void mark_rect(const Rect& on_page);
   // How far the sheet reaches from a position on the logical page, across and down it.
-  double room_across(double x, double y) const;
-  double room_down(double x, double y) const;
+  double room_across(const PageFrame& frame, double x, double y) const;
+  double room_down(const PageFrame& frame, double x, double y) const;
   bool marked() const;
   void eject_page();
   void eject_if_marked();
@@ -155,6 +170,12 @@ class Printer {
   std::optional<Rect> underline_;  // the underline being drawn, on the logical page
   std::optional<RasterImage> raster_;
   Macros macros_;
+  // Patterns sent down, by their numbers; a reset drops the temporary ones.
+  struct StoredPattern {
+    std::shared_ptr<const Tile> tile;
+    bool permanent = false;
+  };
+  std::map<int, StoredPattern> patterns_;
   std::optional<int> overlay_;  // the macro run on every page before it comes out
   int macro_depth_ = 0;         // of macros running inside each other
   bool in_overlay_ = false;

@@ -439,6 +439,55 @@ TEST(PrinterPages, RectanglesInBlackGrayAndWhite) {
   EXPECT_NEAR(rects[3].width, 42, 1e-9);
 }
 
+// Cross-hatches and patterns a job sends down fill rectangles, laid from the logical page's
+// top left corner; a reset drops the patterns sent unless they were made permanent.
+TEST(PrinterPages, RectanglesFilledWithPatterns) {
+  const std::string square = "\x1b*p300x300Y\x1b*c720h720v";
+  // Pattern 7: 8 dots wide, 2 high, the first row black.
+  const std::string pattern = "\x1b*c7G\x1b*c10W"s + std::string("\0\0\1\0\0\2\0\x08\xff\0", 10);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool filled;
+  } cases[] = {
+      {"cross-hatch", square + "1g3P", true},
+      {"no such cross-hatch", square + "7g3P", false},
+      {"a pattern sent down", pattern + square + "4P", true},
+      {"no pattern of that number", pattern + square + "8g4P", false},
+      {"a pattern cut short",
+       "\x1b*c7G\x1b*c9W"s + std::string("\0\0\1\0\0\2\0\x08\xff", 9) + square + "4P", false},
+      {"deleted", pattern + "\x1b*c2Q" + square + "4P", false},
+      {"dropped by a reset",
+       pattern +
+           "\x1b"
+           "E" +
+           square + "7g4P",
+       false},
+      {"made permanent",
+       pattern +
+           "\x1b*c5Q\x1b"
+           "E" +
+           square + "7g4P",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Rect> rects = print_bytes(c.bytes + "x").rects();
+    ASSERT_EQ(rects.size(), c.filled ? 1u : 0u);
+    if (!c.filled) continue;
+    ASSERT_NE(rects[0].tile, nullptr);
+    EXPECT_NEAR(rects[0].x, kLetterOffset + 72, 1e-9);
+    EXPECT_NEAR(rects[0].width, 72, 1e-9);
+    EXPECT_NEAR(rects[0].tile_x, kLetterOffset, 1e-9);
+    EXPECT_NEAR(rects[0].tile_y, 0, 1e-9);
+    EXPECT_EQ(rects[0].tile->dpi, 300);
+  }
+  const std::vector<Rect> sent = print_bytes(pattern + square + "4P").rects();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].tile->width, 8);
+  EXPECT_EQ(sent[0].tile->rows, (std::vector<uint8_t>{0xff, 0}));
+}
+
 TEST(PrinterPages, HpGl2AndDownloadsAreSkippedWhole) {
   struct Case {
     const char* what;
@@ -538,6 +587,42 @@ TEST(PrinterPages, RasterRowsInEachCompressionGiveTheSamePixels) {
     // The cursor stands below the image.
     ASSERT_EQ(printed.runs().size(), 1u);
     EXPECT_NEAR(printed.runs()[0].baseline, kFirstBaseline + 2 * 72.0 / 150, 1e-9);
+  }
+}
+
+// Rows along the sheet's width on a landscape page run down it, each row left of the one
+// before; along the logical page (the default) they run across it, and they turn with the
+// print direction.
+TEST(PrinterPages, RasterRowsAlongTheLogicalPageOrTheSheetsWidth) {
+  struct Case {
+    const char* what;
+    std::string setting;
+    double x, y;  // of the corner where the first row starts
+    int rotation;
+    int width;              // to the sheet's edge, at 300 an inch
+    double then_x, then_y;  // where text after one row starts
+  } cases[] = {
+      {"landscape, along the page", "\x1b&l1O", 86.4, 108, 0, 2940, 86.4, 108 + 0.24},
+      {"landscape, along the width", "\x1b&l1O\x1b*r3F", 86.4, 108, 270, 2100, 86.4 - 0.24, 108},
+      {"landscape, back along the page", "\x1b&l1O\x1b*r3F\x1b*r0F", 86.4, 108, 0, 2940, 86.4,
+       108 + 0.24},
+      {"portrait turned 90, along the page", "\x1b&a90P", 90, 705.6, 90, 2940, 90 + 0.24, 705.6},
+      {"portrait turned 90, along the width", "\x1b&a90P\x1b*r3F", 90, 705.6, 0, 2175, 90,
+       705.6 + 0.24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Printed printed =
+        print_bytes(c.setting + "\x1b*p300x300Y\x1b*t300R\x1b*r1A\x1b*b1W\xff\x1b*rBx");
+    std::vector<Raster> rasters = printed.rasters();
+    ASSERT_EQ(rasters.size(), 1u);
+    EXPECT_NEAR(rasters[0].x, c.x, 1e-9);
+    EXPECT_NEAR(rasters[0].y, c.y, 1e-9);
+    EXPECT_EQ(rasters[0].rotation, c.rotation);
+    EXPECT_EQ(rasters[0].width, c.width);
+    ASSERT_EQ(printed.runs().size(), 1u);
+    EXPECT_NEAR(printed.runs()[0].x, c.then_x, 1e-9);
+    EXPECT_NEAR(printed.runs()[0].baseline, c.then_y, 1e-9);
   }
 }
 
