@@ -35,6 +35,9 @@ constexpr double kUnderlineThickness = 3 * kPointsPerInch / 300;
 constexpr int kUniversalExit = -12345;
 constexpr char kDataParameter = 'W';
 constexpr int kQuarterTurn = 90;  // degrees
+// Raster presentation: rows along the logical page, or along the sheet's width.
+constexpr int kRasterAlongPage = 0;
+constexpr int kRasterAlongWidth = 3;
 constexpr int kFullTurn = 360;
 
 // The pitches compressed print selects: 10, 16.67 (compressed), 12 (elite).
@@ -654,6 +657,10 @@ void Printer::obey_raster(const PrinterCommand& command) {
   } else if (command.is('*', 'r', 'B') || command.is('*', 'r', 'C')) {
     end_raster();
     if (command.parameter == 'C') env_.compression = Compression::kNone;
+  } else if (command.is('*', 'r', 'F')) {
+    if (!raster_ && (value == kRasterAlongPage || value == kRasterAlongWidth)) {
+      env_.raster_along_width = value == kRasterAlongWidth;
+    }
   } else if (command.is('*', 'r', 'S')) {
     if (!raster_ && value >= 0) env_.raster_width = value;
   } else if (command.is('*', 'r', 'T')) {
@@ -678,22 +685,40 @@ void Printer::obey_raster(const PrinterCommand& command) {
   }
 }
 
+// The image lies on the logical page as the print direction turns it, or, along the sheet's
+// width, on the page of the portrait orientation.
 void Printer::start_raster(bool at_cursor) {
   end_raster();
-  const double left = at_cursor ? env_.cursor.x : 0;
+  PageFrame frame = env_.frame;
+  Position cursor = env_.cursor;
+  if (env_.raster_along_width) {
+    constexpr int kOrientations = 4;
+    const int turns = (kOrientations - static_cast<int>(env_.orientation)) % kOrientations;
+    if (turns != frame.turns) {
+      const Point at = env_.frame.on_sheet(cursor.x, cursor.y);
+      frame = page_frame(env_.paper, env_.orientation, turns);
+      const Point turned = frame.from_sheet(at);
+      cursor = {turned.x, turned.y};
+    }
+  }
+  const double left = at_cursor ? cursor.x : 0;
   const double dots_per_point = env_.raster_dpi / kPointsPerInch;
   // Drawn to the sheet's edge: a PDF has no strip its printer cannot reach.
-  int width =
-      static_cast<int>(std::floor(room_across(left, env_.cursor.y) * dots_per_point + kSamePlace));
+  int width = static_cast<int>(
+      std::floor(room_across(frame, left, cursor.y) * dots_per_point + kSamePlace));
   if (env_.raster_width > 0) width = std::min(width, env_.raster_width);
   int rows =
-      static_cast<int>(std::floor(room_down(left, env_.cursor.y) * dots_per_point + kSamePlace));
+      static_cast<int>(std::floor(room_down(frame, left, cursor.y) * dots_per_point + kSamePlace));
   if (env_.raster_height > 0) rows = std::min(rows, env_.raster_height);
   width = std::max(width, 0);
-  Raster raster{0, 0, env_.raster_dpi, width, 0, {}, env_.frame.turns * kQuarterTurn};
+  Raster raster{0, 0, env_.raster_dpi, width, 0, {}, frame.turns * kQuarterTurn};
   const size_t row_bytes = (static_cast<size_t>(width) + 7) / 8;
-  raster_.emplace(RasterImage{
-      std::move(raster), {left, env_.cursor.y}, RasterRows(row_bytes), std::max(rows, 0)});
+  raster_.emplace(RasterImage{std::move(raster),
+                              frame,
+                              cursor,
+                              {left, cursor.y},
+                              RasterRows(row_bytes),
+                              std::max(rows, 0)});
 }
 
 // A row sent outside an image starts one where the cursor stands.
@@ -722,21 +747,31 @@ void Printer::add_raster_rows(std::span<const uint8_t> row, int times) {
   if (white) {
     end_raster_piece();
   } else {
-    if (raster.height == 0) raster_->top.y = env_.cursor.y;
+    if (raster.height == 0) raster_->top.y = raster_->cursor.y;
     for (int i = 0; i < drawn; ++i) {
       raster.rows.insert(raster.rows.end(), row.begin(), row.end());
       raster.rows.back() &= last_byte_mask;
     }
     raster.height += drawn;
   }
-  set_y(env_.cursor.y + times * kPointsPerInch / raster.dpi);
+  // Down the image's page, which is the cursor's page turned or not.
+  Position& cursor = raster_->cursor;
+  const PageFormat& format = raster_->frame.format;
+  cursor.y = std::clamp(cursor.y + times * kPointsPerInch / raster.dpi, 0.0, format.length);
+  if (raster_->frame.turns == env_.frame.turns) {
+    env_.cursor = cursor;
+    return;
+  }
+  const Point at = env_.frame.from_sheet(raster_->frame.on_sheet(cursor.x, cursor.y));
+  set_x(at.x);
+  set_y(at.y);
 }
 
 void Printer::end_raster_piece() {
   Raster& raster = raster_->raster;
   if (raster.height == 0 || raster.width == 0) return;
   Raster next{0, 0, raster.dpi, raster.width, 0, {}, raster.rotation};
-  const Point corner = on_sheet(raster_->top.x, raster_->top.y);
+  const Point corner = on_sheet(raster_->frame, raster_->top.x, raster_->top.y);
   raster.x = corner.x;
   raster.y = corner.y;
   page_.marks.emplace_back(std::in_place_type<Raster>, std::move(raster));
@@ -773,8 +808,8 @@ void Printer::obey_rectangle(const PrinterCommand& command) {
 // At the cursor, and within the sheet.
 void Printer::fill_rectangle(double black) {
   const Position& at = env_.cursor;
-  const double width = std::min(env_.rectangle_width, room_across(at.x, at.y));
-  const double height = std::min(env_.rectangle_height, room_down(at.x, at.y));
+  const double width = std::min(env_.rectangle_width, room_across(env_.frame, at.x, at.y));
+  const double height = std::min(env_.rectangle_height, room_down(env_.frame, at.x, at.y));
   if (width <= 0 || height <= 0) return;
   end_underline();
   mark_rect(Rect{at.x, at.y, width, height, black});
@@ -803,7 +838,11 @@ void Printer::set_print_direction(int degrees) {
 }
 
 Point Printer::on_sheet(double x, double y) const {
-  const Point point = env_.frame.on_sheet(x, y);
+  return on_sheet(env_.frame, x, y);
+}
+
+Point Printer::on_sheet(const PageFrame& frame, double x, double y) const {
+  const Point point = frame.on_sheet(x, y);
   return {point.x + env_.registration.x, point.y + env_.registration.y};
 }
 
@@ -814,14 +853,14 @@ void Printer::mark_rect(const Rect& on_page) {
                            std::abs(b.x - a.x), std::abs(b.y - a.y), on_page.black);
 }
 
-double Printer::room_across(double x, double y) const {
-  return room_towards(on_sheet(x, y), sheet_step(env_.frame.turns, true), env_.frame.seen_width(),
-                      env_.frame.seen_height());
+double Printer::room_across(const PageFrame& frame, double x, double y) const {
+  return room_towards(on_sheet(frame, x, y), sheet_step(frame.turns, true), frame.seen_width(),
+                      frame.seen_height());
 }
 
-double Printer::room_down(double x, double y) const {
-  return room_towards(on_sheet(x, y), sheet_step(env_.frame.turns, false), env_.frame.seen_width(),
-                      env_.frame.seen_height());
+double Printer::room_down(const PageFrame& frame, double x, double y) const {
+  return room_towards(on_sheet(frame, x, y), sheet_step(frame.turns, false), frame.seen_width(),
+                      frame.seen_height());
 }
 
 // ---- pages

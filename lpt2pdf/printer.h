@@ -58,6 +58,7 @@ class Printer {
     std::vector<Position> pushed;
     double last_advance = 0;  // a backspace goes back this far
     int raster_dpi = 75;
+    bool raster_along_width = false;  // rows along the sheet's width, whatever the orientation
     std::optional<Compression> compression = Compression::kNone;  // none: one not known
     int raster_width = 0;  // in dots; 0: to the sheet's right edge
     int raster_height = 0;
@@ -67,8 +68,10 @@ class Printer {
   };
   // A raster image being sent, row by row.
   struct RasterImage {
-    Raster raster;  // the piece of it being drawn, up to the last white row
-    Position top;   // of the piece, on the logical page
+    Raster raster;    // the piece of it being drawn, up to the last white row
+    PageFrame frame;  // the page it lies on
+    Position cursor;  // on that page
+    Position top;     // of the piece, on that page
     RasterRows rows;
     int rows_left = 0;  // before the page or the image's height ends
   };
@@ -131,11 +134,12 @@ class Printer {
 
   // Where a position on the logical page lies on the sheet, moved by the registration.
   Point on_sheet(double x, double y) const;
+  Point on_sheet(const PageFrame& frame, double x, double y) const;
   // A rectangle on the logical page as it lies on the sheet.
   void mark_rect(const Rect& on_page);
   // How far the sheet reaches from a position on the logical page, across and down it.
-  double room_across(double x, double y) const;
-  double room_down(double x, double y) const;
+  double room_across(const PageFrame& frame, double x, double y) const;
+  double room_down(const PageFrame& frame, double x, double y) const;
   bool marked() const;
   void eject_page();
   void eject_if_marked();

@@ -156,8 +156,8 @@ TerminalPlatform::TerminalPlatform(int input_fd, int output_fd, ColourDepth dept
     : in_(input_fd),
       out_(output_fd),
       cast_(cast),
-      renderer_(depth),
-      cursor_reset_(std::move(cursor_reset)) {
+      cursor_reset_(std::move(cursor_reset)),
+      renderer_(depth) {
   publish_cursor_reset(cursor_reset_.empty() ? kCursorShape.reset : cursor_reset_);
   ::tcgetattr(in_, &saved_);
   g_saved_termios = saved_;

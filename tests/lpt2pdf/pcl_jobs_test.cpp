@@ -267,5 +267,22 @@ TEST_F(PclJobs, RasterRowsAndRectanglesAreDrawnInPlace) {
   EXPECT_LT(gray, 180);
 }
 
+// On a landscape page rows sent along the sheet's width run down the page as seen, each row
+// left of the one before: the stripe of 8 black and 8 white dots in each row lies across.
+TEST_F(PclJobs, RasterRowsAlongTheSheetsWidthOnALandscapePage) {
+  std::string bytes = "\x1b&l1O\x1b*r3F\x1b*p600x300Y\x1b*t150R\x1b*r16S\x1b*r1A";
+  bytes += repeated(std::string("\x1b*b2W\xff\x00", 8), 150) + "\x1b*rB";
+  write_file("in.bin", bytes);
+  const CommandResult run = run_command(std::string(kProgram) + " -p letter -o out.pdf in.bin");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Gray page = rendered_gray("out.pdf", 150);
+  ASSERT_EQ(page.width, 792 * 150 / 72);
+  const double corner_x = 14.4 + 144, corner_y = 36 + 72;
+  EXPECT_LT(page.at(corner_x - 36, corner_y + 2, 150), 50);   // the black half
+  EXPECT_GT(page.at(corner_x - 36, corner_y + 6, 150), 200);  // the white half below it
+  EXPECT_GT(page.at(corner_x + 2, corner_y + 2, 150), 200);   // nothing right of the corner
+  EXPECT_GT(page.at(corner_x - 76, corner_y + 2, 150), 200);  // past the last row
+}
+
 }  // namespace
 }  // namespace lpt2pdf::testing

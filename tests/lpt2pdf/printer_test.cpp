@@ -541,6 +541,42 @@ TEST(PrinterPages, RasterRowsInEachCompressionGiveTheSamePixels) {
   }
 }
 
+// Rows along the sheet's width on a landscape page run down it, each row left of the one
+// before; along the logical page (the default) they run across it, and they turn with the
+// print direction.
+TEST(PrinterPages, RasterRowsAlongTheLogicalPageOrTheSheetsWidth) {
+  struct Case {
+    const char* what;
+    std::string setting;
+    double x, y;  // of the corner where the first row starts
+    int rotation;
+    int width;              // to the sheet's edge, at 300 an inch
+    double then_x, then_y;  // where text after one row starts
+  } cases[] = {
+      {"landscape, along the page", "\x1b&l1O", 86.4, 108, 0, 2940, 86.4, 108 + 0.24},
+      {"landscape, along the width", "\x1b&l1O\x1b*r3F", 86.4, 108, 270, 2100, 86.4 - 0.24, 108},
+      {"landscape, back along the page", "\x1b&l1O\x1b*r3F\x1b*r0F", 86.4, 108, 0, 2940, 86.4,
+       108 + 0.24},
+      {"portrait turned 90, along the page", "\x1b&a90P", 90, 705.6, 90, 2940, 90 + 0.24, 705.6},
+      {"portrait turned 90, along the width", "\x1b&a90P\x1b*r3F", 90, 705.6, 0, 2175, 90,
+       705.6 + 0.24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Printed printed =
+        print_bytes(c.setting + "\x1b*p300x300Y\x1b*t300R\x1b*r1A\x1b*b1W\xff\x1b*rBx");
+    std::vector<Raster> rasters = printed.rasters();
+    ASSERT_EQ(rasters.size(), 1u);
+    EXPECT_NEAR(rasters[0].x, c.x, 1e-9);
+    EXPECT_NEAR(rasters[0].y, c.y, 1e-9);
+    EXPECT_EQ(rasters[0].rotation, c.rotation);
+    EXPECT_EQ(rasters[0].width, c.width);
+    ASSERT_EQ(printed.runs().size(), 1u);
+    EXPECT_NEAR(printed.runs()[0].x, c.then_x, 1e-9);
+    EXPECT_NEAR(printed.runs()[0].baseline, c.then_y, 1e-9);
+  }
+}
+
 TEST(PrinterPages, RasterImagesInPlace) {
   // Started at the cursor, a row offset, rows repeated by a block, and the width cut to 12.
   Printed printed = print_bytes(
