@@ -98,13 +98,14 @@ constexpr uint8_t kThreeByteLead = 0xE0;
 // carriage return and the letter, or the letter and a line end).
 constexpr size_t kMostBytesOfAStep = 8;
 
-// The gathered bytes to the printer; the place is taken by value, so that it stays in registers.
+// The gathered bytes to the printer. Out of line, it takes them by value, so that the place stays
+// in registers.
 void hand_on(Printer& printer, const uint8_t* bytes, size_t count) {
   write_text(printer, {reinterpret_cast<const char*>(bytes), count});
 }
 
-// One letter of the file, as its printer code; or, when it does not `start_a_letter`, a later
-// byte of a letter already printed, which adds nothing (its code is 0). Both run the same steps,
+// One letter of the file, as its printer code; or, with `starts_a_letter` 0, a later byte of a
+// letter already printed, which adds nothing (its code is 0). Both run the same steps,
 // so that text of one- and two-byte letters mixed costs no guess at each byte. A line feed of its
 // own goes with a carriage return, since a printer keeps its column at a bare line feed.
 // Inlined: a call a letter would cost much of a print's time.

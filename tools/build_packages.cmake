@@ -1,6 +1,9 @@
 # Stops the configuration with one line naming the build packages of tools/setup that are not
 # installed, rather than with the first library a find_package misses. Only where dpkg keeps the
-# record: elsewhere the finds below say what they miss themselves.
+# record: elsewhere the finds below say what they miss themselves. The generator and the compiler
+# are CMake's own to find, and a build with another pair (ninja, clang) needs none of their
+# packages.
+set(toolchain_packages cmake g++ make)
 find_program(TEXTSUITE_DPKG_QUERY dpkg-query)
 if(TEXTSUITE_DPKG_QUERY)
   file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/setup setup_lines)
@@ -13,7 +16,9 @@ if(TEXTSUITE_DPKG_QUERY)
       break()
     elseif(in_list)
       string(STRIP "${line}" package)
-      list(APPEND build_packages ${package})
+      if(NOT package IN_LIST toolchain_packages)
+        list(APPEND build_packages ${package})
+      endif()
     endif()
   endforeach()
   execute_process(COMMAND ${TEXTSUITE_DPKG_QUERY} -W "-f=\${Package} \${Status}\\n" ${build_packages}

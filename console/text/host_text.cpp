@@ -1,6 +1,9 @@
 #include "console/text/host_text.h"
 
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -82,14 +85,62 @@ constexpr bool only_short_letters(uint64_t word) {
   return (long_lead | overlong_lead) == 0;
 }
 
+#if defined(__SSE2__)
+// Sixteen bytes at a time where the machine has SSE2 (every x86-64): a bit for each byte, the
+// first byte lowest.
+constexpr ptrdiff_t kBlock = 16;
+constexpr unsigned kBlockBits = 0xFFFF;
+
+struct ShortLetters {
+  bool only_short_letters;  // no byte from E0 on, none of C0 and C1
+  unsigned leads;           // 11xxxxxx
+  unsigned followers;       // 10xxxxxx
+};
+
+ShortLetters short_letters_in_block(const uint8_t* bytes) {
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  // Compared as signed bytes: 80 to FF are -128 to -1, below every ASCII byte.
+  auto from = [&block](int lowest) {
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpgt_epi8(block, _mm_set1_epi8(static_cast<char>(lowest - 1)))));
+  };
+  const unsigned past_ascii = static_cast<unsigned>(_mm_movemask_epi8(block));
+  const unsigned leads = from(0xC0 - 0x100) & past_ascii;
+  const unsigned long_leads = from(0xE0 - 0x100) & past_ascii;
+  const unsigned overlong_leads = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(static_cast<char>(0xFE))),
+                                       _mm_set1_epi8(static_cast<char>(0xC0)))));
+  return {(long_leads | overlong_leads) == 0, leads, past_ascii & ~leads};
+}
+#endif
+
 }  // namespace
 
 void HostTextCheck::add(std::span<const uint8_t> bytes) {
   uint64_t state = state_;
   uint64_t any_byte = 0;
+  unsigned past_ascii_in_blocks = 0;  // a byte past ASCII is a lead or a follower
   const uint8_t* next = bytes.data();
   const uint8_t* const end = next + bytes.size();
   while (next != end) {
+#if defined(__SSE2__)
+    if (end - next >= kBlock &&
+        (state == kBetweenLetters * kBitsAState || state == kOneMore * kBitsAState)) {
+      const ShortLetters block = short_letters_in_block(next);
+      if (block.only_short_letters) {
+        const unsigned carried = state == kOneMore * kBitsAState ? 1 : 0;
+        if (block.followers != (((block.leads << 1) | carried) & kBlockBits)) {
+          state = kBroken * kBitsAState;
+          break;
+        }
+        state = (block.leads >> (kBlock - 1)) != 0 ? kOneMore * kBitsAState
+                                                   : kBetweenLetters * kBitsAState;
+        past_ascii_in_blocks |= block.followers | block.leads;
+        next += kBlock;
+        continue;
+      }
+    }
+#endif
     uint64_t word = 0;
     const bool whole_word = end - next >= static_cast<ptrdiff_t>(sizeof word);
     if (whole_word) {
@@ -118,7 +169,7 @@ void HostTextCheck::add(std::span<const uint8_t> bytes) {
     next += sizeof word;
   }
   state_ = state;
-  beyond_ascii_ |= (any_byte & kHighBits) != 0;
+  beyond_ascii_ |= (any_byte & kHighBits) != 0 || past_ascii_in_blocks != 0;
 }
 
 bool HostTextCheck::done() const {

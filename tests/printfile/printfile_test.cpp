@@ -162,12 +162,12 @@ TEST_F(PrintfileTest, AFileIsTheHostsTextOnlyWhenAllOfItIsUtf8) {
       {"past U+10FFFF", "\xc5\x91\xf4\x90\x80\x80", false},
       {"one broken byte far past the first piece", straddling + "\xff", false},
   };
-  // Each also among ASCII, at every place in the words the check takes eight bytes at a time.
+  // Each also among ASCII, at every place in the blocks the check takes 8 or 16 bytes at a time.
   std::vector<Case> padded_cases;
   for (const Case& c : cases) {
-    for (size_t before = 0; before <= 8; ++before) {
+    for (size_t before = 0; before <= 16; ++before) {
       padded_cases.push_back(
-          {c.what, std::string(before, 'a') + c.file + std::string(16, 'b'), c.host_text});
+          {c.what, std::string(before, 'a') + c.file + std::string(32, 'b'), c.host_text});
     }
   }
   for (const Case& c : padded_cases) {
