@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lpt2pdf/fill_patterns.h"
+
 namespace lpt2pdf {
 namespace {
 
@@ -70,7 +72,14 @@ enum class MacroControl {
 constexpr int kMostNestedMacros = 2;
 constexpr int kWrapOn = 0;
 constexpr int kWrapOff = 1;
-enum class Fill { kBlack = 0, kWhite = 1, kShade = 2, kCrossHatch = 3, kPattern = 5 };
+enum class Fill {
+  kBlack = 0,
+  kWhite = 1,
+  kShade = 2,
+  kCrossHatch = 3,
+  kUserPattern = 4,
+  kCurrentPattern = 5
+};
 
 bool same(double a, double b) {
   return std::abs(a - b) < kSamePlace;
@@ -222,6 +231,12 @@ void Printer::take_control(uint8_t byte) {
 
 void Printer::take_data(const PrinterCommand& command, std::span<const uint8_t> data) {
   if (command.is('*', 'b', 'W') || command.is('*', 'b', 'V')) return raster_row(data);
+  if (command.is('*', 'c', 'W')) {  // a pattern sent down, under the pattern number in force
+    if (std::shared_ptr<const Tile> tile = downloaded_pattern(data)) {
+      patterns_[env_.pattern] = {std::move(tile), false};
+    }
+    return;
+  }
   if (command.is('&', 'p', 'X')) {  // transparent print data: codes printed, never obeyed
     for (uint8_t code : data) {
       if (prints(env_.fonts[env_.font].symbol_set, code)) print(code);
@@ -234,6 +249,7 @@ void Printer::reset() {
   end_raster();
   eject_if_marked();
   macros_.erase_temporary();
+  control_patterns(PatternControl::kDeleteTemporary);
   overlay_.reset();
   env_ = power_on();
   lay_out_page();
@@ -795,24 +811,63 @@ void Printer::obey_rectangle(const PrinterCommand& command) {
     case 'P':
       switch (static_cast<Fill>(whole(command.value))) {
         case Fill::kBlack:
-        case Fill::kPattern: fill_rectangle(1); break;
+        case Fill::kCurrentPattern: fill_rectangle(1); break;
         case Fill::kWhite: fill_rectangle(0); break;
         case Fill::kShade: fill_rectangle(shade_level(env_.pattern)); break;
-        case Fill::kCrossHatch: break;  // the hatch patterns are not drawn
+        case Fill::kCrossHatch:
+          if (std::shared_ptr<const Tile> tile = cross_hatch(env_.pattern)) {
+            fill_rectangle(1, std::move(tile));
+          }
+          break;
+        case Fill::kUserPattern:
+          if (auto stored = patterns_.find(env_.pattern); stored != patterns_.end()) {
+            fill_rectangle(1, stored->second.tile);
+          }
+          break;
       }
       break;
+    case 'W': escape_.expect_data(whole(command.value), true); break;
+    case 'Q': control_patterns(static_cast<PatternControl>(whole(command.value))); break;
     default: skip_data(command);
   }
 }
 
 // At the cursor, and within the sheet.
-void Printer::fill_rectangle(double black) {
+// A pattern lies as the logical page does, repeated from its top left corner.
+void Printer::fill_rectangle(double black, std::shared_ptr<const Tile> tile) {
   const Position& at = env_.cursor;
   const double width = std::min(env_.rectangle_width, room_across(env_.frame, at.x, at.y));
   const double height = std::min(env_.rectangle_height, room_down(env_.frame, at.x, at.y));
   if (width <= 0 || height <= 0) return;
   end_underline();
-  mark_rect(Rect{at.x, at.y, width, height, black});
+  Rect rect{at.x, at.y, width, height, black};
+  if (tile) {
+    const Point origin = on_sheet(0, 0);
+    rect.tile = std::move(tile);
+    rect.tile_x = origin.x;
+    rect.tile_y = origin.y;
+    rect.tile_rotation = env_.frame.turns * kQuarterTurn;
+  }
+  mark_rect(rect);
+}
+
+void Printer::control_patterns(PatternControl control) {
+  const auto stored = patterns_.find(env_.pattern);
+  switch (control) {
+    case PatternControl::kDeleteAll: patterns_.clear(); break;
+    case PatternControl::kDeleteTemporary:
+      std::erase_if(patterns_, [](const auto& pattern) { return !pattern.second.permanent; });
+      break;
+    case PatternControl::kDelete:
+      if (stored != patterns_.end()) patterns_.erase(stored);
+      break;
+    case PatternControl::kMakeTemporary:
+    case PatternControl::kMakePermanent:
+      if (stored != patterns_.end()) {
+        stored->second.permanent = control == PatternControl::kMakePermanent;
+      }
+      break;
+  }
 }
 
 // The print direction turns the logical page about the sheet: the cursor stays where it is on
@@ -849,8 +904,12 @@ Point Printer::on_sheet(const PageFrame& frame, double x, double y) const {
 void Printer::mark_rect(const Rect& on_page) {
   const Point a = on_sheet(on_page.x, on_page.y);
   const Point b = on_sheet(on_page.x + on_page.width, on_page.y + on_page.height);
-  page_.marks.emplace_back(std::in_place_type<Rect>, std::min(a.x, b.x), std::min(a.y, b.y),
-                           std::abs(b.x - a.x), std::abs(b.y - a.y), on_page.black);
+  Rect rect = on_page;
+  rect.x = std::min(a.x, b.x);
+  rect.y = std::min(a.y, b.y);
+  rect.width = std::abs(b.x - a.x);
+  rect.height = std::abs(b.y - a.y);
+  page_.marks.emplace_back(std::in_place_type<Rect>, std::move(rect));
 }
 
 double Printer::room_across(const PageFrame& frame, double x, double y) const {

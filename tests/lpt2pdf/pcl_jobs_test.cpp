@@ -284,5 +284,41 @@ TEST_F(PclJobs, RasterRowsAlongTheSheetsWidthOnALandscapePage) {
   EXPECT_GT(page.at(corner_x - 76, corner_y + 2, 150), 200);  // past the last row
 }
 
+// A square inch filled with horizontal hatching, and one with a pattern the job sends down
+// (vertical lines two dots wide every eight), rendered at the printer's 300 dots an inch: the
+// lines run the way the pattern draws them.
+TEST_F(PclJobs, RectanglesFilledWithCrossHatchAndASentPattern) {
+  const std::string square = "\x1b*p300x300Y\x1b*c300a300b";
+  const std::string sent_pattern = std::string("\x1b*c3G\x1b*c10W") +
+                                   std::string("\0\0\1\0\0\2\0\x08\xc0\xc0", 10) + square + "4P";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int dark_down, dark_across;  // dots of a column and of a row in the square
+  } cases[] = {
+      {"horizontal hatching", square + "1g3P", 300 * 2 / 16, 0},
+      {"vertical lines sent down", sent_pattern, 300, 300 * 2 / 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("in.bin", c.bytes);
+    const CommandResult run = run_command(std::string(kProgram) + " -p letter -o out.pdf in.bin");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run_command("qpdf --check out.pdf").exit_code, 0);
+    const Gray page = rendered_gray("out.pdf", 300);
+    ASSERT_EQ(page.width, 2550);
+    const int left = 75 + 300, top = 150 + 300;  // in dots
+    // A column on a line of the sent pattern, a row between the hatching's lines.
+    const int column = left + 8 - (left + 8 - 75) % 8, row = top + 8;
+    int down = 0, across = 0;
+    for (int i = 0; i < 300; ++i) {
+      down += static_cast<uint8_t>(page.dots[static_cast<size_t>(top + i) * 2550 + column]) < 128;
+      across += static_cast<uint8_t>(page.dots[static_cast<size_t>(row) * 2550 + left + i]) < 128;
+    }
+    EXPECT_NEAR(down, c.dark_down, 4);
+    EXPECT_NEAR(across, c.dark_across, 4);
+  }
+}
+
 }  // namespace
 }  // namespace lpt2pdf::testing
