@@ -81,6 +81,17 @@ enum class Fill {
   kCurrentPattern = 5
 };
 
+// The Unicode picture of a control code, which the display functions show.
+char32_t control_picture(uint8_t code) {
+  constexpr char32_t kFirstPicture = U'\u2400';
+  constexpr char32_t kDeletePicture = U'\u2421';
+  constexpr uint8_t kDelete = 127;
+  constexpr uint8_t kFirstPrinted = 32;
+  if (code < kFirstPrinted) return kFirstPicture + code;
+  if (code == kDelete) return kDeletePicture;
+  return 0;  // a code of the upper half the symbol set does not print: a blank
+}
+
 bool same(double a, double b) {
   return std::abs(a - b) < kSamePlace;
 }
@@ -191,6 +202,7 @@ void Printer::take_pcl(uint8_t byte) {
       case EscapeSequence::Step::kNotPart: break;
     }
   }
+  if (mode_ == Mode::kDisplay) return display(byte);
   if (byte == kEscape) return escape_.start();
   if (mode_ != Mode::kPcl) return;  // what is skipped holds no text
   end_raster();
@@ -338,6 +350,11 @@ void Printer::obey_two_character(const PrinterCommand& command) {
       env_.right_margin = env_.frame.format.width;
       break;
     case '=': line_feed(env_.vmi / 2); break;
+    case 'Y':  // display functions: the command shown, and every byte after it
+      mode_ = Mode::kDisplay;
+      display(kEscape);
+      display('Y');
+      break;
     default: break;
   }
 }
@@ -532,7 +549,27 @@ void Printer::call_macro(int id) {
 // ---- text
 
 void Printer::print(uint8_t code) {
-  const char32_t character = to_unicode(env_.fonts[env_.font].symbol_set, code);
+  print_character(to_unicode(env_.fonts[env_.font].symbol_set, code));
+}
+
+// Shown, not obeyed: a control code prints as its picture, a CR then also ends the line, and
+// ESC Z ends the display after it is shown.
+void Printer::display(uint8_t byte) {
+  const bool ends = displayed_escape_ && byte == 'Z';
+  displayed_escape_ = byte == kEscape;
+  if (prints(env_.fonts[env_.font].symbol_set, byte)) {
+    print(byte);
+  } else {
+    print_character(control_picture(byte));
+  }
+  if (byte == kCarriageReturn) {
+    carriage_return();
+    line_feed(env_.vmi);
+  }
+  if (ends) mode_ = Mode::kPcl;
+}
+
+void Printer::print_character(char32_t character) {
   const bool blank = character == 0 || character == U' ';
   const double advance = blank || font_.pitch > 0 ? env_.hmi : metrics_.advance(font_, character);
   Position& cursor = env_.cursor;

@@ -90,6 +90,7 @@ class Printer {
     kPcl,
     kPlotter,          // vector graphics, skipped to their end
     kMacroDefinition,  // its bytes stored, not obeyed
+    kDisplay,          // every byte shown, control codes and commands too, up to ESC Z
     kRefused,
   };
 
@@ -117,6 +118,8 @@ class Printer {
   void call_macro(int id);
 
   void print(uint8_t code);
+  void print_character(char32_t character);
+  void display(uint8_t byte);
   void strike(char32_t character, double advance);
   void underline(double advance);
   void end_underline();
@@ -179,6 +182,7 @@ class Printer {
   std::optional<int> overlay_;  // the macro run on every page before it comes out
   int macro_depth_ = 0;         // of macros running inside each other
   bool in_overlay_ = false;
+  bool displayed_escape_ = false;  // the last byte shown was ESC
 };
 
 }  // namespace lpt2pdf

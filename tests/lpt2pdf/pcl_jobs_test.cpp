@@ -242,6 +242,20 @@ TEST_F(PclJobs, TextInEachPrintDirectionReadsBackWhereItWasPrinted) {
   EXPECT_GT(turned.y_min, 792 - 108 - 4);
 }
 
+// Display functions print the commands and control codes as their pictures, searchable, one
+// column each (the pictures come from a face that has them: FreeMono).
+TEST_F(PclJobs, DisplayFunctionsPrintCommandsAsTheirPictures) {
+  const Printout pdf = print(
+      "\x1b"
+      "Y\x1b&l1O\r\n\x1b"
+      "Zafter");
+  ASSERT_EQ(pdf.exit_code, 0) << pdf.errors;
+  EXPECT_EQ(pdf.texts(), (Strings{"␛Y␛&l1O␍", "␊␛Zafter"}));
+  ASSERT_EQ(pdf.words.size(), 2u);
+  EXPECT_NEAR(pdf.words[0].x_max - pdf.words[0].x_min, 8 * kPitch, 0.01);
+  EXPECT_EQ(pdf.page_width, 612);  // the orientation shown, not obeyed
+}
+
 TEST_F(PclJobs, RasterRowsAndRectanglesAreDrawnInPlace) {
   // 150 dpi rows, 16 dots: 8 black then 8 white, in delta rows, as a 1 inch tall stripe.
   std::string bytes = "\x1b*p300x300Y\x1b*t150R\x1b*r16S\x1b*r1A\x1b*b3M";

@@ -488,6 +488,18 @@ TEST(PrinterPages, RectanglesFilledWithPatterns) {
   EXPECT_EQ(sent[0].tile->rows, (std::vector<uint8_t>{0xff, 0}));
 }
 
+// Display functions show every byte up to ESC Z, control codes as their pictures, a CR also
+// ending the line; what follows ESC Z is obeyed again.
+TEST(PrinterPages, DisplayFunctionsShowCommandsAndControlCodes) {
+  Printed printed = print_bytes(
+      "a\x1bYb\x1b"
+      "E\x1b&l0H\r\nc\x1bZ\x1b&l0Hd");
+  ASSERT_EQ(printed.pages.size(), 2u);
+  EXPECT_EQ(printed.texts(0), (Strings{"a␛Yb␛E␛&l0H␍", "␊c␛Z"}));
+  EXPECT_EQ(printed.runs(0)[1].baseline, kFirstBaseline + kLine);
+  EXPECT_EQ(printed.texts(1), Strings{"d"});
+}
+
 TEST(PrinterPages, HpGl2AndDownloadsAreSkippedWhole) {
   struct Case {
     const char* what;
