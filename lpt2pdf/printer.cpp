@@ -322,6 +322,11 @@ void Printer::obey(const PrinterCommand& command) {
   }
   if (raster_command) return obey_raster(command);
   if (command.parameterised == '*' && command.group == 'c') return obey_rectangle(command);
+  if (command.is('*', 'v', 'T')) {  // the current pattern, a fill of its own
+    const int fill = whole(command.value);
+    if (fill >= 0 && fill < static_cast<int>(Fill::kCurrentPattern)) env_.current_pattern = fill;
+    return;
+  }
   skip_data(command);
 }
 
@@ -859,32 +864,38 @@ void Printer::obey_rectangle(const PrinterCommand& command) {
     case 'H': env_.rectangle_width = std::max(0.0, command.value * kDecipoint); break;
     case 'V': env_.rectangle_height = std::max(0.0, command.value * kDecipoint); break;
     case 'G': env_.pattern = whole(command.value); break;
-    case 'P':
-      switch (static_cast<Fill>(whole(command.value))) {
-        case Fill::kBlack:
-        case Fill::kCurrentPattern: fill_rectangle(1); break;
-        case Fill::kWhite: fill_rectangle(0); break;
-        case Fill::kShade: fill_rectangle(shade_level(env_.pattern)); break;
-        case Fill::kCrossHatch:
-          if (std::shared_ptr<const Tile> tile = cross_hatch(env_.pattern)) {
-            fill_rectangle(1, std::move(tile));
-          }
-          break;
-        case Fill::kUserPattern:
-          if (auto stored = patterns_.find(env_.pattern); stored != patterns_.end()) {
-            fill_rectangle(1, stored->second.tile);
-          }
-          break;
-      }
+    case 'P': {
+      const int fill = whole(command.value);
+      fill_with(fill == static_cast<int>(Fill::kCurrentPattern) ? env_.current_pattern : fill);
       break;
+    }
     case 'W': escape_.expect_data(whole(command.value), true); break;
     case 'Q': control_patterns(static_cast<PatternControl>(whole(command.value))); break;
     default: skip_data(command);
   }
 }
 
-// At the cursor, and within the sheet.
-// A pattern lies as the logical page does, repeated from its top left corner.
+void Printer::fill_with(int fill) {
+  switch (static_cast<Fill>(fill)) {
+    case Fill::kBlack: fill_rectangle(1); break;
+    case Fill::kWhite: fill_rectangle(0); break;
+    case Fill::kShade: fill_rectangle(shade_level(env_.pattern)); break;
+    case Fill::kCrossHatch:
+      if (std::shared_ptr<const Tile> tile = cross_hatch(env_.pattern)) {
+        fill_rectangle(1, std::move(tile));
+      }
+      break;
+    case Fill::kUserPattern:
+      if (auto stored = patterns_.find(env_.pattern); stored != patterns_.end()) {
+        fill_rectangle(1, stored->second.tile);
+      }
+      break;
+    default: break;
+  }
+}
+
+// At the cursor, and within the sheet. A pattern lies as the logical page does, repeated from
+// its top left corner.
 void Printer::fill_rectangle(double black, std::shared_ptr<const Tile> tile) {
   const Position& at = env_.cursor;
   const double width = std::min(env_.rectangle_width, room_across(env_.frame, at.x, at.y));

@@ -74,7 +74,8 @@ class Printer {
     int raster_height = 0;
     double rectangle_width = 0;
     double rectangle_height = 0;
-    int pattern = 0;
+    int pattern = 0;          // the shade or pattern number
+    int current_pattern = 0;  // the fill that filling with the current pattern takes
   };
   // A raster image being sent, row by row.
   struct RasterImage {
@@ -142,6 +143,7 @@ class Printer {
   void add_raster_rows(std::span<const uint8_t> row, int times);
   void end_raster_piece();
   void end_raster();
+  void fill_with(int fill);  // by the fill's number, as ESC * c # P has it
   void fill_rectangle(double black, std::shared_ptr<const Tile> tile = nullptr);
   void control_patterns(PatternControl control);
   void set_print_direction(int degrees);

@@ -509,6 +509,7 @@ TEST(PrinterPages, RectanglesFilledWithPatterns) {
            "E" +
            square + "7g4P",
        false},
+      {"the current pattern chosen", "\x1b*v3T" + square + "1g5P", true},
       {"made permanent",
        pattern +
            "\x1b*c5Q\x1b"
