@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -38,6 +39,15 @@ struct TextRun {
   int rotation = 0;  // of the baseline, counterclockwise: 0, 90, 180 or 270 degrees
 };
 
+// A pattern of dots at a resolution, packed as a Raster's rows: 1 black, 0 leaves the page as
+// it is.
+struct Tile {
+  int dpi = 300;
+  int width = 0;  // in dots
+  int height = 0;
+  std::vector<uint8_t> rows;
+};
+
 // A filled rectangle: rules, underlines and the printer's rectangle fills.
 struct Rect {
   double x = 0;
@@ -45,6 +55,12 @@ struct Rect {
   double width = 0;
   double height = 0;
   double black = 1;  // 1 solid black, 0 white, a shade in between
+  // Filled with this pattern instead, repeated across the sheet from where its first row starts
+  // (tile_x, tile_y), its rows turned counterclockwise by tile_rotation degrees.
+  std::shared_ptr<const Tile> tile = nullptr;
+  double tile_x = 0;
+  double tile_y = 0;
+  int tile_rotation = 0;
 };
 
 // A raster image at its resolution, one bit a dot, 1 black, each row packed from its most

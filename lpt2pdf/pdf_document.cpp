@@ -60,8 +60,9 @@ void append_code(std::string& text, uint8_t code) {
 }  // namespace
 
 struct PdfDocument::PageResources {
-  std::vector<int> fonts;   // object numbers, which name them too
-  std::vector<int> images;  // the same
+  std::vector<int> fonts;     // object numbers, which name them too
+  std::vector<int> images;    // the same
+  std::vector<int> patterns;  // the same
 };
 
 PdfDocument::PdfDocument(Output& output, const PrinterFonts& fonts)
@@ -103,6 +104,13 @@ void PdfDocument::print_page(const Page& page) {
     page_dictionary += "/XObject<<";
     for (int image : resources.images) {
       page_dictionary += "/Im" + std::to_string(image) + " " + std::to_string(image) + " 0 R";
+    }
+    page_dictionary += ">>";
+  }
+  if (!resources.patterns.empty()) {
+    page_dictionary += "/Pattern<<";
+    for (int pattern : resources.patterns) {
+      page_dictionary += "/P" + std::to_string(pattern) + " " + std::to_string(pattern) + " 0 R";
     }
     page_dictionary += ">>";
   }
@@ -223,9 +231,23 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
   if (turned) end_text();
 }
 
-void PdfDocument::draw(const Rect& rect, PageResources&) {
+void PdfDocument::draw(const Rect& rect, PageResources& resources) {
   if (rect.width <= 0 || rect.height <= 0) return;
   end_text();
+  if (rect.tile) {
+    const int pattern = tile_pattern(rect);
+    if (pattern == 0) return;
+    if (std::ranges::find(resources.patterns, pattern) == resources.patterns.end()) {
+      resources.patterns.push_back(pattern);
+    }
+    content_ += "q/Pattern cs/P" + std::to_string(pattern) + " scn ";
+    for (double number : {rect.x, page_height_ - rect.y - rect.height, rect.width, rect.height}) {
+      append_number(content_, number);
+      content_ += ' ';
+    }
+    content_ += "re f Q\n";
+    return;
+  }
   set_gray(1 - std::clamp(rect.black, 0.0, 1.0));
   for (double number : {rect.x, page_height_ - rect.y - rect.height, rect.width, rect.height}) {
     append_number(content_, number);
@@ -263,6 +285,51 @@ void PdfDocument::draw(const Raster& raster, PageResources& resources) {
     content_ += ' ';
   }
   content_ += "cm/Im" + std::to_string(image) + " Do Q\n";
+}
+
+// A tile laid across the page from where its first row starts, turned as its rows are: one
+// pattern for each tile and placing, its dots one image mask for each tile.
+int PdfDocument::tile_pattern(const Rect& rect) {
+  const Tile& tile = *rect.tile;
+  const size_t row_bytes = (static_cast<size_t>(tile.width) + 7) / 8;
+  if (tile.width <= 0 || tile.height <= 0 || tile.dpi <= 0 ||
+      tile.rows.size() < row_bytes * static_cast<size_t>(tile.height)) {
+    return 0;
+  }
+  const auto placing =
+      std::tuple(&tile, rounded(rect.tile_x), rounded(rect.tile_y), rect.tile_rotation % kFullTurn);
+  auto [pattern, added] = patterns_.try_emplace(placing, 0);
+  if (!added) return pattern->second;
+  auto [image, new_image] = tile_images_.try_emplace(&tile, 0);
+  if (new_image) {
+    tiles_.push_back(rect.tile);  // kept, so that its address names no other tile
+    image->second = file_.reserve();
+    file_.stream(image->second,
+                 "/Type/XObject/Subtype/Image/Width " + std::to_string(tile.width) + "/Height " +
+                     std::to_string(tile.height) + "/ImageMask true/BitsPerComponent 1/Decode[1 0]",
+                 std::string_view(reinterpret_cast<const char*>(tile.rows.data()),
+                                  row_bytes * static_cast<size_t>(tile.height)));
+  }
+  const std::string width = std::to_string(tile.width), height = std::to_string(tile.height);
+  const std::string image_name = std::to_string(image->second);
+  const double dot = kPointsPerInch / tile.dpi;
+  const Turn turn = turn_of(rect.tile_rotation);
+  const double down_x = turn.sin, down_y = -turn.cos;
+  std::string dictionary = "/Type/Pattern/PatternType 1/PaintType 1/TilingType 1/BBox[0 0 " +
+                           width + " " + height + "]/XStep " + width + "/YStep " + height +
+                           "/Resources<</XObject<</Im" + image_name + " " + image_name +
+                           " 0 R>>>>/Matrix[";
+  for (double number : {dot * turn.cos, dot * turn.sin, -dot * down_x, -dot * down_y,
+                        rect.tile_x + tile.height * dot * down_x,
+                        page_height_ - rect.tile_y + tile.height * dot * down_y}) {
+    append_number(dictionary, number);
+    dictionary += ' ';
+  }
+  dictionary += "]";
+  pattern->second = file_.reserve();
+  file_.stream(pattern->second, dictionary,
+               "0 g " + width + " 0 0 " + height + " 0 0 cm/Im" + image_name + " Do");
+  return pattern->second;
 }
 
 void PdfDocument::end_text() {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +37,7 @@ class PdfDocument : public PageSink {
   void draw(const TextRun& run, PageResources& resources);
   void draw(const Rect& rect, PageResources& resources);
   void draw(const Raster& raster, PageResources& resources);
+  int tile_pattern(const Rect& rect);  // the pattern object, 0 for a tile not whole
   void end_text();
   void set_gray(double gray);
   PdfFont& pdf_font(const FontFace* face);
@@ -55,6 +58,10 @@ class PdfDocument : public PageSink {
   std::vector<int> page_objects_;
   std::vector<std::unique_ptr<PdfFont>> pdf_fonts_;  // in order of first use
   std::unordered_map<const FontFace*, PdfFont*> embedded_;
+  // The patterns of rectangle fills, by tile and placing, and the images of their tiles.
+  std::map<std::tuple<const Tile*, double, double, int>, int> patterns_;
+  std::unordered_map<const Tile*, int> tile_images_;
+  std::vector<std::shared_ptr<const Tile>> tiles_;
   // The first 256 characters of each style as shown, looked up at their first use: the most
   // of any page.
   struct Latin1 {

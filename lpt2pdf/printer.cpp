@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lpt2pdf/fill_patterns.h"
+
 namespace lpt2pdf {
 namespace {
 
@@ -70,7 +72,25 @@ enum class MacroControl {
 constexpr int kMostNestedMacros = 2;
 constexpr int kWrapOn = 0;
 constexpr int kWrapOff = 1;
-enum class Fill { kBlack = 0, kWhite = 1, kShade = 2, kCrossHatch = 3, kPattern = 5 };
+enum class Fill {
+  kBlack = 0,
+  kWhite = 1,
+  kShade = 2,
+  kCrossHatch = 3,
+  kUserPattern = 4,
+  kCurrentPattern = 5
+};
+
+// The Unicode picture of a control code, which the display functions show.
+char32_t control_picture(uint8_t code) {
+  constexpr char32_t kFirstPicture = U'\u2400';
+  constexpr char32_t kDeletePicture = U'\u2421';
+  constexpr uint8_t kDelete = 127;
+  constexpr uint8_t kFirstPrinted = 32;
+  if (code < kFirstPrinted) return kFirstPicture + code;
+  if (code == kDelete) return kDeletePicture;
+  return 0;  // a code of the upper half the symbol set does not print: a blank
+}
 
 bool same(double a, double b) {
   return std::abs(a - b) < kSamePlace;
@@ -182,6 +202,7 @@ void Printer::take_pcl(uint8_t byte) {
       case EscapeSequence::Step::kNotPart: break;
     }
   }
+  if (mode_ == Mode::kDisplay) return display(byte);
   if (byte == kEscape) return escape_.start();
   if (mode_ != Mode::kPcl) return;  // what is skipped holds no text
   end_raster();
@@ -222,6 +243,12 @@ void Printer::take_control(uint8_t byte) {
 
 void Printer::take_data(const PrinterCommand& command, std::span<const uint8_t> data) {
   if (command.is('*', 'b', 'W') || command.is('*', 'b', 'V')) return raster_row(data);
+  if (command.is('*', 'c', 'W')) {  // a pattern sent down, under the pattern number in force
+    if (std::shared_ptr<const Tile> tile = downloaded_pattern(data)) {
+      patterns_[env_.pattern] = {std::move(tile), false};
+    }
+    return;
+  }
   if (command.is('&', 'p', 'X')) {  // transparent print data: codes printed, never obeyed
     for (uint8_t code : data) {
       if (prints(env_.fonts[env_.font].symbol_set, code)) print(code);
@@ -234,6 +261,7 @@ void Printer::reset() {
   end_raster();
   eject_if_marked();
   macros_.erase_temporary();
+  control_patterns(PatternControl::kDeleteTemporary);
   overlay_.reset();
   env_ = power_on();
   lay_out_page();
@@ -322,6 +350,11 @@ void Printer::obey_two_character(const PrinterCommand& command) {
       env_.right_margin = env_.frame.format.width;
       break;
     case '=': line_feed(env_.vmi / 2); break;
+    case 'Y':  // display functions: the command shown, and every byte after it
+      mode_ = Mode::kDisplay;
+      display(kEscape);
+      display('Y');
+      break;
     default: break;
   }
 }
@@ -516,7 +549,27 @@ void Printer::call_macro(int id) {
 // ---- text
 
 void Printer::print(uint8_t code) {
-  const char32_t character = to_unicode(env_.fonts[env_.font].symbol_set, code);
+  print_character(to_unicode(env_.fonts[env_.font].symbol_set, code));
+}
+
+// Shown, not obeyed: a control code prints as its picture, a CR then also ends the line, and
+// ESC Z ends the display after it is shown.
+void Printer::display(uint8_t byte) {
+  const bool ends = displayed_escape_ && byte == 'Z';
+  displayed_escape_ = byte == kEscape;
+  if (prints(env_.fonts[env_.font].symbol_set, byte)) {
+    print(byte);
+  } else {
+    print_character(control_picture(byte));
+  }
+  if (byte == kCarriageReturn) {
+    carriage_return();
+    line_feed(env_.vmi);
+  }
+  if (ends) mode_ = Mode::kPcl;
+}
+
+void Printer::print_character(char32_t character) {
   const bool blank = character == 0 || character == U' ';
   const double advance = blank || font_.pitch > 0 ? env_.hmi : metrics_.advance(font_, character);
   Position& cursor = env_.cursor;
@@ -795,24 +848,63 @@ void Printer::obey_rectangle(const PrinterCommand& command) {
     case 'P':
       switch (static_cast<Fill>(whole(command.value))) {
         case Fill::kBlack:
-        case Fill::kPattern: fill_rectangle(1); break;
+        case Fill::kCurrentPattern: fill_rectangle(1); break;
         case Fill::kWhite: fill_rectangle(0); break;
         case Fill::kShade: fill_rectangle(shade_level(env_.pattern)); break;
-        case Fill::kCrossHatch: break;  // the hatch patterns are not drawn
+        case Fill::kCrossHatch:
+          if (std::shared_ptr<const Tile> tile = cross_hatch(env_.pattern)) {
+            fill_rectangle(1, std::move(tile));
+          }
+          break;
+        case Fill::kUserPattern:
+          if (auto stored = patterns_.find(env_.pattern); stored != patterns_.end()) {
+            fill_rectangle(1, stored->second.tile);
+          }
+          break;
       }
       break;
+    case 'W': escape_.expect_data(whole(command.value), true); break;
+    case 'Q': control_patterns(static_cast<PatternControl>(whole(command.value))); break;
     default: skip_data(command);
   }
 }
 
 // At the cursor, and within the sheet.
-void Printer::fill_rectangle(double black) {
+// A pattern lies as the logical page does, repeated from its top left corner.
+void Printer::fill_rectangle(double black, std::shared_ptr<const Tile> tile) {
   const Position& at = env_.cursor;
   const double width = std::min(env_.rectangle_width, room_across(env_.frame, at.x, at.y));
   const double height = std::min(env_.rectangle_height, room_down(env_.frame, at.x, at.y));
   if (width <= 0 || height <= 0) return;
   end_underline();
-  mark_rect(Rect{at.x, at.y, width, height, black});
+  Rect rect{at.x, at.y, width, height, black};
+  if (tile) {
+    const Point origin = on_sheet(0, 0);
+    rect.tile = std::move(tile);
+    rect.tile_x = origin.x;
+    rect.tile_y = origin.y;
+    rect.tile_rotation = env_.frame.turns * kQuarterTurn;
+  }
+  mark_rect(rect);
+}
+
+void Printer::control_patterns(PatternControl control) {
+  const auto stored = patterns_.find(env_.pattern);
+  switch (control) {
+    case PatternControl::kDeleteAll: patterns_.clear(); break;
+    case PatternControl::kDeleteTemporary:
+      std::erase_if(patterns_, [](const auto& pattern) { return !pattern.second.permanent; });
+      break;
+    case PatternControl::kDelete:
+      if (stored != patterns_.end()) patterns_.erase(stored);
+      break;
+    case PatternControl::kMakeTemporary:
+    case PatternControl::kMakePermanent:
+      if (stored != patterns_.end()) {
+        stored->second.permanent = control == PatternControl::kMakePermanent;
+      }
+      break;
+  }
 }
 
 // The print direction turns the logical page about the sheet: the cursor stays where it is on
@@ -849,8 +941,12 @@ Point Printer::on_sheet(const PageFrame& frame, double x, double y) const {
 void Printer::mark_rect(const Rect& on_page) {
   const Point a = on_sheet(on_page.x, on_page.y);
   const Point b = on_sheet(on_page.x + on_page.width, on_page.y + on_page.height);
-  page_.marks.emplace_back(std::in_place_type<Rect>, std::min(a.x, b.x), std::min(a.y, b.y),
-                           std::abs(b.x - a.x), std::abs(b.y - a.y), on_page.black);
+  Rect rect = on_page;
+  rect.x = std::min(a.x, b.x);
+  rect.y = std::min(a.y, b.y);
+  rect.width = std::abs(b.x - a.x);
+  rect.height = std::abs(b.y - a.y);
+  page_.marks.emplace_back(std::in_place_type<Rect>, std::move(rect));
 }
 
 double Printer::room_across(const PageFrame& frame, double x, double y) const {

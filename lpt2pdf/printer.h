@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,6 +36,14 @@ class Printer {
     double y = 0;  // from the sheet's top edge: the baseline of text, the top of a graphic
   };
   enum class LineTermination { kNone, kCrAddsLf, kLfAndFfAddCr, kAll };
+  // What a pattern control command does to the pattern of the number in force, or to all.
+  enum class PatternControl {
+    kDeleteAll = 0,
+    kDeleteTemporary = 1,
+    kDelete = 2,
+    kMakeTemporary = 4,
+    kMakePermanent = 5
+  };
   // What a reset sets back to its power-on value.
   struct Environment {
     PaperSize paper;
@@ -80,6 +90,7 @@ class Printer {
     kPcl,
     kPlotter,          // vector graphics, skipped to their end
     kMacroDefinition,  // its bytes stored, not obeyed
+    kDisplay,          // every byte shown, control codes and commands too, up to ESC Z
     kRefused,
   };
 
@@ -107,6 +118,8 @@ class Printer {
   void call_macro(int id);
 
   void print(uint8_t code);
+  void print_character(char32_t character);
+  void display(uint8_t byte);
   void strike(char32_t character, double advance);
   void underline(double advance);
   void end_underline();
@@ -129,7 +142,8 @@ class Printer {
   void add_raster_rows(std::span<const uint8_t> row, int times);
   void end_raster_piece();
   void end_raster();
-  void fill_rectangle(double black);
+  void fill_rectangle(double black, std::shared_ptr<const Tile> tile = nullptr);
+  void control_patterns(PatternControl control);
   void set_print_direction(int degrees);
 
   // Where a position on the logical page lies on the sheet, moved by the registration.
@@ -159,9 +173,16 @@ class Printer {
   std::optional<Rect> underline_;  // the underline being drawn, on the logical page
   std::optional<RasterImage> raster_;
   Macros macros_;
+  // Patterns sent down, by their numbers; a reset drops the temporary ones.
+  struct StoredPattern {
+    std::shared_ptr<const Tile> tile;
+    bool permanent = false;
+  };
+  std::map<int, StoredPattern> patterns_;
   std::optional<int> overlay_;  // the macro run on every page before it comes out
   int macro_depth_ = 0;         // of macros running inside each other
   bool in_overlay_ = false;
+  bool displayed_escape_ = false;  // the last byte shown was ESC
 };
 
 }  // namespace lpt2pdf

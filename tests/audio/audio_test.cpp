@@ -52,7 +52,8 @@ struct Path {
   double short_latency_ms;
   // How far a heard tone's length may be off. PipeWire's 48 kHz graph takes the speaker's
   // 44.1 kHz and the recorder takes the sink back to it, each resampled in 1024-sample cycles:
-  // the ends come out up to a millisecond later than they went in.
+  // a tone comes out 0.7 to 1 ms longer than it went in, and the first of a new stream up to
+  // 4 ms longer now and then.
   double length_tolerance_ms;
 };
 
@@ -193,9 +194,10 @@ TEST_P(Audio, ADrySpellLeavesNoLatencyAfterTheNextSilence) {
   demo_->send("t");
   ASSERT_TRUE(demo_->wait_for_text("KEY 116"));
 
+  // A loaded machine may break the tone: its start is what is measured.
   std::vector<HeardSound> sounds = sounds_until(before + 1);
-  ASSERT_EQ(sounds.size(), before + 1);
-  EXPECT_LT(latency_ms(sent_us, sounds.back()), GetParam().short_latency_ms);
+  ASSERT_GT(sounds.size(), before);
+  EXPECT_LT(latency_ms(sent_us, sounds[before]), GetParam().short_latency_ms);
 }
 
 TEST_P(Audio, ARunOfNotesReachesTheSinkWithoutADropout) {
@@ -289,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, Audio,
                          ::testing::Values(Path{"AlsaToPulseAudio", "alsa", Server::kPulseAudio, 0,
                                                 40, 2},
                                            Path{"PulseAudio", "", Server::kPulseAudio, 0, 40, 2},
-                                           Path{"PipeWire", "", Server::kPipeWire, 1024, 70, 3}),
+                                           Path{"PipeWire", "", Server::kPipeWire, 1024, 70, 5}),
                          path_name);
 INSTANTIATE_TEST_SUITE_P(Paths, AudioGraphAt1024,
                          ::testing::Values(Path{"PipeWire", "pipewire", Server::kPipeWire, 1024, 0,

@@ -242,6 +242,20 @@ TEST_F(PclJobs, TextInEachPrintDirectionReadsBackWhereItWasPrinted) {
   EXPECT_GT(turned.y_min, 792 - 108 - 4);
 }
 
+// Display functions print the commands and control codes as their pictures, searchable, one
+// column each (the pictures come from a face that has them: FreeMono).
+TEST_F(PclJobs, DisplayFunctionsPrintCommandsAsTheirPictures) {
+  const Printout pdf = print(
+      "\x1b"
+      "Y\x1b&l1O\r\n\x1b"
+      "Zafter");
+  ASSERT_EQ(pdf.exit_code, 0) << pdf.errors;
+  EXPECT_EQ(pdf.texts(), (Strings{"␛Y␛&l1O␍", "␊␛Zafter"}));
+  ASSERT_EQ(pdf.words.size(), 2u);
+  EXPECT_NEAR(pdf.words[0].x_max - pdf.words[0].x_min, 8 * kPitch, 0.01);
+  EXPECT_EQ(pdf.page_width, 612);  // the orientation shown, not obeyed
+}
+
 TEST_F(PclJobs, RasterRowsAndRectanglesAreDrawnInPlace) {
   // 150 dpi rows, 16 dots: 8 black then 8 white, in delta rows, as a 1 inch tall stripe.
   std::string bytes = "\x1b*p300x300Y\x1b*t150R\x1b*r16S\x1b*r1A\x1b*b3M";
@@ -282,6 +296,42 @@ TEST_F(PclJobs, RasterRowsAlongTheSheetsWidthOnALandscapePage) {
   EXPECT_GT(page.at(corner_x - 36, corner_y + 6, 150), 200);  // the white half below it
   EXPECT_GT(page.at(corner_x + 2, corner_y + 2, 150), 200);   // nothing right of the corner
   EXPECT_GT(page.at(corner_x - 76, corner_y + 2, 150), 200);  // past the last row
+}
+
+// A square inch filled with horizontal hatching, and one with a pattern the job sends down
+// (vertical lines two dots wide every eight), rendered at the printer's 300 dots an inch: the
+// lines run the way the pattern draws them.
+TEST_F(PclJobs, RectanglesFilledWithCrossHatchAndASentPattern) {
+  const std::string square = "\x1b*p300x300Y\x1b*c300a300b";
+  const std::string sent_pattern = std::string("\x1b*c3G\x1b*c10W") +
+                                   std::string("\0\0\1\0\0\2\0\x08\xc0\xc0", 10) + square + "4P";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int dark_down, dark_across;  // dots of a column and of a row in the square
+  } cases[] = {
+      {"horizontal hatching", square + "1g3P", 300 * 2 / 16, 0},
+      {"vertical lines sent down", sent_pattern, 300, 300 * 2 / 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("in.bin", c.bytes);
+    const CommandResult run = run_command(std::string(kProgram) + " -p letter -o out.pdf in.bin");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run_command("qpdf --check out.pdf").exit_code, 0);
+    const Gray page = rendered_gray("out.pdf", 300);
+    ASSERT_EQ(page.width, 2550);
+    const int left = 75 + 300, top = 150 + 300;  // in dots
+    // A column on a line of the sent pattern, a row between the hatching's lines.
+    const int column = left + 8 - (left + 8 - 75) % 8, row = top + 8;
+    int down = 0, across = 0;
+    for (int i = 0; i < 300; ++i) {
+      down += static_cast<uint8_t>(page.dots[static_cast<size_t>(top + i) * 2550 + column]) < 128;
+      across += static_cast<uint8_t>(page.dots[static_cast<size_t>(row) * 2550 + left + i]) < 128;
+    }
+    EXPECT_NEAR(down, c.dark_down, 4);
+    EXPECT_NEAR(across, c.dark_across, 4);
+  }
 }
 
 }  // namespace

@@ -439,6 +439,67 @@ TEST(PrinterPages, RectanglesInBlackGrayAndWhite) {
   EXPECT_NEAR(rects[3].width, 42, 1e-9);
 }
 
+// Cross-hatches and patterns a job sends down fill rectangles, laid from the logical page's
+// top left corner; a reset drops the patterns sent unless they were made permanent.
+TEST(PrinterPages, RectanglesFilledWithPatterns) {
+  const std::string square = "\x1b*p300x300Y\x1b*c720h720v";
+  // Pattern 7: 8 dots wide, 2 high, the first row black.
+  const std::string pattern = "\x1b*c7G\x1b*c10W"s + std::string("\0\0\1\0\0\2\0\x08\xff\0", 10);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool filled;
+  } cases[] = {
+      {"cross-hatch", square + "1g3P", true},
+      {"no such cross-hatch", square + "7g3P", false},
+      {"a pattern sent down", pattern + square + "4P", true},
+      {"no pattern of that number", pattern + square + "8g4P", false},
+      {"a pattern cut short",
+       "\x1b*c7G\x1b*c9W"s + std::string("\0\0\1\0\0\2\0\x08\xff", 9) + square + "4P", false},
+      {"deleted", pattern + "\x1b*c2Q" + square + "4P", false},
+      {"dropped by a reset",
+       pattern +
+           "\x1b"
+           "E" +
+           square + "7g4P",
+       false},
+      {"made permanent",
+       pattern +
+           "\x1b*c5Q\x1b"
+           "E" +
+           square + "7g4P",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Rect> rects = print_bytes(c.bytes + "x").rects();
+    ASSERT_EQ(rects.size(), c.filled ? 1u : 0u);
+    if (!c.filled) continue;
+    ASSERT_NE(rects[0].tile, nullptr);
+    EXPECT_NEAR(rects[0].x, kLetterOffset + 72, 1e-9);
+    EXPECT_NEAR(rects[0].width, 72, 1e-9);
+    EXPECT_NEAR(rects[0].tile_x, kLetterOffset, 1e-9);
+    EXPECT_NEAR(rects[0].tile_y, 0, 1e-9);
+    EXPECT_EQ(rects[0].tile->dpi, 300);
+  }
+  const std::vector<Rect> sent = print_bytes(pattern + square + "4P").rects();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].tile->width, 8);
+  EXPECT_EQ(sent[0].tile->rows, (std::vector<uint8_t>{0xff, 0}));
+}
+
+// Display functions show every byte up to ESC Z, control codes as their pictures, a CR also
+// ending the line; what follows ESC Z is obeyed again.
+TEST(PrinterPages, DisplayFunctionsShowCommandsAndControlCodes) {
+  Printed printed = print_bytes(
+      "a\x1bYb\x1b"
+      "E\x1b&l0H\r\nc\x1bZ\x1b&l0Hd");
+  ASSERT_EQ(printed.pages.size(), 2u);
+  EXPECT_EQ(printed.texts(0), (Strings{"a␛Yb␛E␛&l0H␍", "␊c␛Z"}));
+  EXPECT_EQ(printed.runs(0)[1].baseline, kFirstBaseline + kLine);
+  EXPECT_EQ(printed.texts(1), Strings{"d"});
+}
+
 TEST(PrinterPages, HpGl2AndDownloadsAreSkippedWhole) {
   struct Case {
     const char* what;

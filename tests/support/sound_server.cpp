@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -76,6 +77,16 @@ int count_of(const std::string& text, const std::string& word) {
   return count;
 }
 
+// A desktop's sound server and what records from it run in real time (granted through rtkit),
+// so a loaded machine does not make them miss samples the program gave in time. The private
+// ones here ask for it themselves, and run as they are where the host refuses.
+constexpr int kRealTimePriority = 40;
+void hear_in_real_time() {
+  sched_param priority{};
+  priority.sched_priority = kRealTimePriority;
+  ::sched_setscheduler(0, SCHED_FIFO, &priority);
+}
+
 // The child's environment: a home and a runtime folder of the server's own, nothing of a
 // server the machine may run.
 void enter_private_home(const std::string& dir) {
@@ -130,6 +141,7 @@ PulseServer::PulseServer() {
   pid_ = ::fork();
   if (pid_ == 0) {
     enter_private_home(dir);
+    hear_in_real_time();
     const std::string socket =
         "module-native-protocol-unix auth-anonymous=1 socket=" + dir + "/native";
     const std::string sink = std::string("module-null-sink sink_name=") + kSink;
@@ -208,6 +220,7 @@ PipeWireServer::PipeWireServer() {
   if (pid_ == 0) {
     ::setpgid(0, 0);
     enter_private_home(dir);
+    hear_in_real_time();
     execlp("dbus-run-session", "dbus-run-session", "--", "sh", (dir + "/session.sh").c_str(),
            dir.c_str(), nullptr);
     _exit(127);
@@ -272,6 +285,7 @@ SinkRecorder::SinkRecorder(const SoundServer& server, int block_ms) {
   std::string command = "exec " + server.monitor_command(block_ms);
   pid_ = ::fork();
   if (pid_ == 0) {
+    hear_in_real_time();
     ::dup2(fds[1], STDOUT_FILENO);
     execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
     _exit(127);

@@ -37,12 +37,13 @@ class SoundServer {
   virtual std::string monitor_command(int block_ms) const = 0;
   // The server's own process, for its processor time.
   pid_t pid() const { return pid_; }
+  // The environment() as the start of a shell command.
+  std::string env_prefix() const;
 
  protected:
   SoundServer() = default;
   // Waits until `ready` (a shell command) succeeds while the server runs.
   void wait_until_ready(const std::string& ready, const char* name);
-  std::string env_prefix() const;  // the environment() as the start of a shell command
 
   FreshDirectory dir_;
   pid_t pid_ = -1;    // the process to stop
