@@ -31,11 +31,11 @@ std::shared_ptr<const Tile> hatch_tile(Hatch hatch) {
   tile->dpi = kPrinterDpi;
   tile->width = tile->height = kHatchPeriod;
   const int row_bytes = kHatchPeriod / 8;
-  tile->rows.assign(static_cast<size_t>(row_bytes * kHatchPeriod), 0);
+  tile->rows.assign(static_cast<size_t>(row_bytes) * kHatchPeriod, 0);
   for (int y = 0; y < kHatchPeriod; ++y) {
     for (int x = 0; x < kHatchPeriod; ++x) {
       if (hatched(hatch, x, y)) {
-        tile->rows[static_cast<size_t>(y * row_bytes + x / 8)] |=
+        tile->rows[static_cast<size_t>(y) * row_bytes + static_cast<size_t>(x / 8)] |=
             static_cast<uint8_t>(0x80 >> (x % 8));
       }
     }

@@ -17,6 +17,29 @@ constexpr std::string_view kPostScriptAfterEndOfJob = "\x04%!";
 // Only this much of a job language line is kept: every command obeyed is shorter.
 constexpr size_t kLongestLine = 256;
 constexpr int kMostCopies = 999;
+// The settings of the PCL language's own defaults follow this word.
+constexpr std::string_view kPclSettings = "LPARM:PCL";
+constexpr int kLeastFormLines = 5;
+constexpr int kMostFormLines = 128;
+constexpr double kLeastPitch = 0.44;
+constexpr double kMostPitch = 99.99;
+
+struct NamedSymbolSet {
+  std::string_view name;
+  SymbolSet set;
+};
+constexpr NamedSymbolSet kSymbolSets[] = {
+    {"ROMAN8", SymbolSet::kRoman8},
+    {"PC8", SymbolSet::kPc8},
+    {"PC8DN", SymbolSet::kPc8DanishNorwegian},
+    {"PC850", SymbolSet::kPc850},
+    {"PC852", SymbolSet::kPc852},
+    {"ISOL1", SymbolSet::kIsoLatin1},
+    {"ISOL2", SymbolSet::kIsoLatin2},
+    {"WINL1", SymbolSet::kWindowsLatin1},
+    {"WINL2", SymbolSet::kWindowsLatin2},
+    {"ASCII", SymbolSet::kAscii},
+};
 
 struct Opening {
   std::string_view bytes;
@@ -62,6 +85,28 @@ std::optional<std::string_view> after_word(std::string_view text, std::string_vi
   return trimmed(rest);
 }
 
+// A whole number or one with a fraction, and nothing after it.
+template <typename Number>
+std::optional<Number> number_in(std::string_view value) {
+  Number number{};
+  auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size()) return std::nullopt;
+  return number;
+}
+
+void obey_pcl_setting(std::string_view name, std::string_view value, JobSettings& settings) {
+  if (name == "SYMSET") {
+    auto named = std::ranges::find(kSymbolSets, value, &NamedSymbolSet::name);
+    if (named != std::end(kSymbolSets)) settings.symbol_set = named->set;
+  } else if (name == "PITCH") {
+    std::optional<double> pitch = number_in<double>(value);
+    if (pitch && *pitch >= kLeastPitch && *pitch <= kMostPitch) settings.pitch = pitch;
+  } else if (name == "FORMLINES") {
+    std::optional<int> lines = number_in<int>(value);
+    if (lines && *lines >= kLeastFormLines && *lines <= kMostFormLines) settings.form_lines = lines;
+  }
+}
+
 void obey_setting(std::string_view name, std::string_view value, JobSettings& settings) {
   if (name == "PAPER") {
     if (std::optional<PaperSize> paper = printer_paper_named(value)) settings.paper = paper;
@@ -69,11 +114,8 @@ void obey_setting(std::string_view name, std::string_view value, JobSettings& se
     if (value == "PORTRAIT") settings.orientation = Orientation::kPortrait;
     if (value == "LANDSCAPE") settings.orientation = Orientation::kLandscape;
   } else if (name == "COPIES" || name == "QTY") {
-    int copies = 0;
-    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), copies);
-    if (error == std::errc() && end == value.data() + value.size() && copies >= 1) {
-      settings.copies = std::min(copies, kMostCopies);
-    }
+    std::optional<int> copies = number_in<int>(value);
+    if (copies && *copies >= 1) settings.copies = std::min(*copies, kMostCopies);
   }
 }
 
@@ -92,7 +134,11 @@ std::optional<Language> obey_job_line(std::string_view line, JobSettings& settin
   if (!command) return std::nullopt;
   for (std::string_view verb : {"SET", "DEFAULT"}) {
     if (std::optional<std::string_view> rest = after_word(*command, verb)) {
-      if (auto named = setting(*rest)) obey_setting(named->first, named->second, settings);
+      if (std::optional<std::string_view> pcl = after_word(*rest, kPclSettings)) {
+        if (auto named = setting(*pcl)) obey_pcl_setting(named->first, named->second, settings);
+      } else if (auto named = setting(*rest)) {
+        obey_setting(named->first, named->second, settings);
+      }
       return std::nullopt;
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lpt2pdf/page_format.h"
+#include "lpt2pdf/symbol_sets.h"
 
 namespace lpt2pdf {
 
@@ -20,6 +21,11 @@ struct JobSettings {
   std::optional<PaperSize> paper;
   std::optional<Orientation> orientation;
   std::optional<int> copies;
+  // The PCL defaults the job language sets (LPARM:PCL): the font's symbol set and pitch, and
+  // the lines on a page, which set the line spacing.
+  std::optional<SymbolSet> symbol_set;
+  std::optional<double> pitch;
+  std::optional<int> form_lines;
 };
 
 // Obeys one job language line (from "@PJL" to its line end); the language it enters, if any.

@@ -149,8 +149,17 @@ Printer::Environment Printer::power_on() const {
   env.paper = job_settings_.paper.value_or(default_paper_);
   env.orientation = job_settings_.orientation.value_or(Orientation::kPortrait);
   env.copies = job_settings_.copies.value_or(1);
-  env.hmi = kPointsPerInch / kDefaultPitch;
+  for (FontSelection& font : env.fonts) {
+    font.symbol_set = job_settings_.symbol_set.value_or(font.symbol_set);
+    font.pitch = job_settings_.pitch.value_or(font.pitch);
+  }
+  env.hmi = kPointsPerInch / env.fonts[0].pitch;
   env.vmi = kPointsPerInch / kDefaultLinesPerInch;
+  // So many lines on a page: the page but its half inch at the top and at the bottom.
+  if (job_settings_.form_lines) {
+    const double length = page_format(env.paper, env.orientation).length;
+    env.vmi = (length - kDefaultTopMargin - kDefaultBottomMargin) / *job_settings_.form_lines;
+  }
   return env;
 }
 

@@ -12,6 +12,7 @@ Billentyűk: 1–8 egy-egy hang; 9 a menü: 1 új hanghossz ezredmásodpercben
 
 Környezet / environment:
   SPEAKER_WAV=fájl  a hang a hangeszköz helyett ebbe a WAV fájlba kerül
+  SPEAKER_OUTPUT=pipewire|pulse|alsa[:eszköz]  a hang útja (üresen: ami van)
 Kilépési kód / exit status:
   0 kilépés, 1 nincs terminál, 2 hibás argumentum, 106 a hanghossz nem szám,
   255 Ctrl-C

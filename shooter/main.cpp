@@ -12,6 +12,7 @@ a felfelé nyíl lő, SZÓKÖZ megállítja, ESC feladja a játékot.
 
 Környezet / environment:
   SPEAKER_WAV=fájl  a hang a hangeszköz helyett ebbe a WAV fájlba kerül
+  SPEAKER_OUTPUT=pipewire|pulse|alsa[:eszköz]  a hang útja (üresen: ami van)
 Kilépési kód / exit status:
   0 kilépés, 1 nincs terminál, 2 hibás argumentum, 255 Ctrl-C
 Bővebben / more: man 6 shooter

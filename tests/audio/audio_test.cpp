@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, Audio,
                          path_name);
 INSTANTIATE_TEST_SUITE_P(Paths, AudioGraphAt1024,
                          ::testing::Values(Path{"PipeWire", "pipewire", Server::kPipeWire, 1024, 0,
-                                                3}),
+                                                5}),
                          path_name);
 
 }  // namespace

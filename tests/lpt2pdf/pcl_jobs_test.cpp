@@ -285,7 +285,7 @@ TEST_F(PclJobs, RasterRowsAndRectanglesAreDrawnInPlace) {
 // left of the one before: the stripe of 8 black and 8 white dots in each row lies across.
 TEST_F(PclJobs, RasterRowsAlongTheSheetsWidthOnALandscapePage) {
   std::string bytes = "\x1b&l1O\x1b*r3F\x1b*p600x300Y\x1b*t150R\x1b*r16S\x1b*r1A";
-  bytes += repeated(std::string("\x1b*b2W\xff\x00", 8), 150) + "\x1b*rB";
+  bytes += repeated(std::string("\x1b*b2W\xff\x00", 7), 150) + "\x1b*rB";
   write_file("in.bin", bytes);
   const CommandResult run = run_command(std::string(kProgram) + " -p letter -o out.pdf in.bin");
   ASSERT_EQ(run.exit_code, 0) << run.err;

@@ -342,6 +342,43 @@ TEST(PrinterPages, JobLanguageLinesAreObeyedNeverPrinted) {
   EXPECT_EQ(print_bytes("%").texts(), Strings{"%"});
 }
 
+// The job language's PCL settings are the job's defaults: a reset goes back to them.
+TEST(PrinterPages, JobLanguageSetsThePclDefaults) {
+  const std::string uel = "\x1b%-12345X";
+  struct Case {
+    const char* what;
+    std::string lines;
+    std::string first;  // the text of "\xc9a"
+    double pitch;       // of the font, in points
+    double line;        // from one line to the next
+  } cases[] = {
+      {"none", "", "èa", kPitch, kLine},
+      {"symbol set", "@PJL SET LPARM:PCL SYMSET = PC8\r\n", "╔a", kPitch, kLine},
+      {"pitch", "@PJL DEFAULT LPARM:PCL PITCH=12\r\n", "èa", 6, kLine},
+      {"form lines", "@PJL SET LPARM:PCL FORMLINES = 66\r\n", "èa", kPitch, 720.0 / 66},
+      {"values it does not take",
+       "@PJL SET LPARM:PCL SYMSET=KLINGON\r\n@PJL SET LPARM:PCL PITCH=0\r\n"
+       "@PJL SET LPARM:PCL FORMLINES=2\r\n",
+       "èa", kPitch, kLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string page = "\xc9"s + "a\r\nb";
+    const std::string reset_and_page = "\x1b(s3B\x1b(0U\x1b"s + "E\xc9";
+    Printed printed = print_bytes(uel + c.lines + page + reset_and_page);
+    ASSERT_EQ(printed.pages.size(), 2u);
+    std::vector<TextRun> runs = printed.runs();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(utf8(runs[0].text), c.first);
+    EXPECT_NEAR(runs[0].font.pitch, c.pitch, 1e-9);
+    EXPECT_NEAR(runs[1].baseline - runs[0].baseline, c.line, 1e-9);
+    // A reset goes back to them.
+    ASSERT_EQ(printed.runs(1).size(), 1u);
+    EXPECT_EQ(printed.runs(1)[0].font, runs[0].font);
+    EXPECT_EQ(utf8(printed.runs(1)[0].text), c.first.substr(0, c.first.size() - 1));
+  }
+}
+
 TEST(PrinterPages, OtherPrinterLanguagesAreRefused) {
   const std::string uel = "\x1b%-12345X";
   struct Case {
