@@ -549,7 +549,12 @@ void Printer::run_macro(int id) {
 void Printer::call_macro(int id) {
   const Environment kept = env_;
   run_macro(id);
-  const Position cursor = env_.cursor;
+  Position cursor = env_.cursor;
+  if (env_.frame.turns != kept.frame.turns) {  // the same place on the sheet, on the page put back
+    end_underline();
+    const Point turned = kept.frame.from_sheet(env_.frame.on_sheet(cursor.x, cursor.y));
+    cursor = {turned.x, turned.y};
+  }
   env_ = kept;
   env_.cursor = cursor;
   font_changed();

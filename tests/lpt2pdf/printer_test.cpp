@@ -453,6 +453,15 @@ TEST(PrinterPages, ThePrintDirectionTurnsTheText) {
   EXPECT_NEAR(rects[0].y, 792 - 86.4 - 7.2, 1e-9);
   EXPECT_NEAR(rects[0].width, 3.6, 1e-9);
   EXPECT_NEAR(rects[0].height, 7.2, 1e-9);
+  // A macro called turns the page only while it runs; the cursor stays where it left it.
+  std::vector<TextRun> called =
+      print_bytes("\x1b&f1y0X\x1b&a90P\x1b*p300x300Yup\x1b&f1X\x1b&f1y3Xon").runs();
+  ASSERT_EQ(called.size(), 2u);
+  EXPECT_EQ(called[0].rotation, 90);
+  EXPECT_EQ(utf8(called[0].text), "up");
+  EXPECT_EQ(called[1].rotation, 0);
+  EXPECT_NEAR(called[1].x, 90, 1e-9);
+  EXPECT_NEAR(called[1].baseline, 792 - 86.4 - 2 * kPitch, 1e-9);
   // A reset or a new orientation prints upright again.
   EXPECT_EQ(print_bytes("\x1b&a180P\x1b"s + "Ex").runs()[0].rotation, 0);
 }
