@@ -201,13 +201,14 @@ TEST(InstalledInPlace, FoldersItMakesAreEveryonesAndThoseBeforeItStayAsTheyWere)
 }
 
 // Two builds of one commit in two folders make the same program, stripped as the package holds
-// it: no path of either folder is left in it, not even in the build id its debug data makes.
+// it: no path of either folder is left in it, not even in the build id its debug data makes. The
+// other folder is built as this one is (a packager's Release tree too), so only the folder differs.
 TEST(Reproducible, TwoBuildFoldersMakeTheSameProgram) {
   FreshDirectory other;
-  CommandResult build =
-      run_command(TEXTSUITE_CMAKE " -S " TEXTSUITE_SOURCE_DIR " -B " + other.path() +
-                  " -DTEXTSUITE_TESTS=OFF > /dev/null && " + TEXTSUITE_CMAKE " --build " +
-                  other.path() + " --target bmp2wav -j 4 > /dev/null");
+  CommandResult build = run_command(
+      TEXTSUITE_CMAKE " -S " TEXTSUITE_SOURCE_DIR " -B " + other.path() +
+      " -DCMAKE_BUILD_TYPE=" TEXTSUITE_BUILD_TYPE " -DTEXTSUITE_TESTS=OFF > /dev/null && " +
+      TEXTSUITE_CMAKE " --build " + other.path() + " --target bmp2wav -j 4 > /dev/null");
   ASSERT_EQ(build.exit_code, 0) << build.err;
   FreshDirectory stripped;
   const std::string ours = stripped.path() + "/ours", theirs = stripped.path() + "/theirs";
