@@ -13,7 +13,8 @@ struct Paper {
 
 // A paper size the system knows by this name: a4, letter, legal, ...
 std::optional<Paper> paper_named(const std::string& name);
-// The system's paper: PAPERSIZE, else the paper size setting file, else the library's default.
+// The system's paper: PAPERSIZE, else the first word of the paper size setting file (PAPERCONF,
+// else /etc/papersize), else letter.
 std::string system_paper_name();
 
 }  // namespace lpt2pdf

@@ -135,7 +135,12 @@ TEST_F(Lpt2pdfCommandLine, ThePaperIsTheSystemsUnlessChosen) {
       {"PAPERSIZE=a4", "", 841.89},
       {"PAPERSIZE=letter", "", 792},
       {"PAPERSIZE=a4", "-p letter", 792},
+      {"PAPERSIZE=A4", "", 841.89},
+      // The setting file's first word that is not a comment; letter where there is no file.
+      {"PAPERSIZE= PAPERCONF=papers", "", 595.28},
+      {"PAPERSIZE= PAPERCONF=no-such-file", "", 792},
   };
+  write_file("papers", "# the office's paper\n\n  a5  \n");
   for (const Case& c : cases) {
     Printout pdf = print("x", c.arguments, c.setting);
     EXPECT_EQ(pdf.exit_code, 0) << pdf.errors;
