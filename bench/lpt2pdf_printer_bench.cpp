@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lpt2pdf/page_format.h"
-#include "lpt2pdf/printer.h"
+#include "lpt2pdf/pcl_printer.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void print_job(benchmark::State& state, const std::string& job) {
   const FixedMetrics metrics;
   CountedPages pages;
   for (auto _ : state) {
-    lpt2pdf::Printer printer(*lpt2pdf::printer_paper_named("LETTER"), metrics, pages);
+    lpt2pdf::PclPrinter printer(*lpt2pdf::printer_paper_named("LETTER"), metrics, pages);
     printer.take(std::span(reinterpret_cast<const uint8_t*>(job.data()), job.size()));
     printer.end_of_input();
   }

@@ -15,8 +15,8 @@
 #include "lpt2pdf/output.h"
 #include "lpt2pdf/page_format.h"
 #include "lpt2pdf/paper.h"
+#include "lpt2pdf/pcl_printer.h"
 #include "lpt2pdf/pdf_document.h"
-#include "lpt2pdf/printer.h"
 #include "lpt2pdf/printer_font.h"
 #include "lpt2pdf/stop_signals.h"
 
@@ -89,7 +89,8 @@ bool output_is_an_input(const Options& options, const std::vector<Input>& inputs
 
 // The files reach the printer one after another as one job. A read failure or a stop signal
 // ends the job, and what was read so far is still printed.
-bool print_inputs(const std::vector<Input>& inputs, Printer& printer, const PdfDocument& document) {
+bool print_inputs(const std::vector<Input>& inputs, PclPrinter& printer,
+                  const PdfDocument& document) {
   std::vector<uint8_t> buffer(kReadSize);
   bool read_all = true;
   for (const Input& input : inputs) {
@@ -137,7 +138,7 @@ int print_job(const Options& options) {
   }
   Output output(options.output);
   PdfDocument document(output, fonts);
-  Printer printer(paper_of_size(paper->width, paper->height), fonts, document);
+  PclPrinter printer(paper_of_size(paper->width, paper->height), fonts, document);
   catch_stop_signals();
   bool read_all = print_inputs(*inputs, printer, document);
   if (printer.refused()) {

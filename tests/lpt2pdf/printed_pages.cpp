@@ -53,7 +53,7 @@ Printed print_bytes(std::string_view bytes, const PaperSize& paper) {
   Printed printed;
   KeptPages sink(printed.pages);
   FakeMetrics metrics;
-  Printer printer(paper, metrics, sink);
+  PclPrinter printer(paper, metrics, sink);
   printer.take(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   printer.end_of_input();
   printed.refused = printer.refused();

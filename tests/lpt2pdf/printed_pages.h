@@ -7,7 +7,7 @@
 
 #include "lpt2pdf/page.h"
 #include "lpt2pdf/page_format.h"
-#include "lpt2pdf/printer.h"
+#include "lpt2pdf/pcl_printer.h"
 
 namespace lpt2pdf::testing {
 

@@ -1,4 +1,4 @@
-#include "lpt2pdf/printer.h"
+#include "lpt2pdf/pcl_printer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,14 +137,14 @@ double room_towards(Point from, Point step, double width, double height) {
 
 }  // namespace
 
-Printer::Printer(const PaperSize& paper, const FontMetrics& metrics, PageSink& sink)
+PclPrinter::PclPrinter(const PaperSize& paper, const FontMetrics& metrics, PageSink& sink)
     : default_paper_(paper), metrics_(metrics), sink_(sink) {
   env_ = power_on();
   lay_out_page();
   font_changed();
 }
 
-Printer::Environment Printer::power_on() const {
+PclPrinter::Environment PclPrinter::power_on() const {
   Environment env;
   env.paper = job_settings_.paper.value_or(default_paper_);
   env.orientation = job_settings_.orientation.value_or(Orientation::kPortrait);
@@ -164,7 +164,7 @@ Printer::Environment Printer::power_on() const {
 }
 
 // A new paper size or orientation: the margins and the cursor as they are on a fresh page.
-void Printer::lay_out_page() {
+void PclPrinter::lay_out_page() {
   env_.frame = page_frame(env_.paper, env_.orientation, 0);
   env_.left_margin = 0;
   env_.right_margin = env_.frame.format.width;
@@ -172,11 +172,11 @@ void Printer::lay_out_page() {
   env_.cursor = {0, first_line()};
 }
 
-void Printer::take(std::span<const uint8_t> bytes) {
+void PclPrinter::take(std::span<const uint8_t> bytes) {
   for (uint8_t byte : bytes) take(byte);
 }
 
-void Printer::take(uint8_t byte) {
+void PclPrinter::take(uint8_t byte) {
   if (mode_ == Mode::kRefused) return;
   if (mode_ != Mode::kJobStart) return take_pcl(byte);
   std::optional<Language> language = job_start_.take(byte, job_settings_);
@@ -191,7 +191,7 @@ void Printer::take(uint8_t byte) {
 
 // The job's own bytes begin: at the state the job language lines set, with what was held back
 // to tell the language taken as PCL.
-void Printer::start_job() {
+void PclPrinter::start_job() {
   mode_ = Mode::kPcl;
   env_ = power_on();
   lay_out_page();
@@ -201,7 +201,7 @@ void Printer::start_job() {
   for (uint8_t byte : held) take_pcl(byte);
 }
 
-void Printer::take_pcl(uint8_t byte) {
+void PclPrinter::take_pcl(uint8_t byte) {
   if (mode_ == Mode::kMacroDefinition) macros_.record(byte);
   if (escape_.active()) {
     switch (escape_.take(byte)) {
@@ -219,7 +219,7 @@ void Printer::take_pcl(uint8_t byte) {
   take_control(byte);
 }
 
-void Printer::take_control(uint8_t byte) {
+void PclPrinter::take_control(uint8_t byte) {
   const LineTermination termination = env_.line_termination;
   const bool cr_adds_lf =
       termination == LineTermination::kCrAddsLf || termination == LineTermination::kAll;
@@ -250,7 +250,7 @@ void Printer::take_control(uint8_t byte) {
   }
 }
 
-void Printer::take_data(const PrinterCommand& command, std::span<const uint8_t> data) {
+void PclPrinter::take_data(const PrinterCommand& command, std::span<const uint8_t> data) {
   if (command.is('*', 'b', 'W') || command.is('*', 'b', 'V')) return raster_row(data);
   if (command.is('*', 'c', 'W')) {  // a pattern sent down, under the pattern number in force
     if (std::shared_ptr<const Tile> tile = downloaded_pattern(data)) {
@@ -266,7 +266,7 @@ void Printer::take_data(const PrinterCommand& command, std::span<const uint8_t> 
 }
 
 // A reset prints what is on the page and sets everything back to the job's defaults.
-void Printer::reset() {
+void PclPrinter::reset() {
   end_raster();
   eject_if_marked();
   macros_.erase_temporary();
@@ -279,7 +279,7 @@ void Printer::reset() {
 
 // ---- commands
 
-void Printer::obey(const PrinterCommand& command) {
+void PclPrinter::obey(const PrinterCommand& command) {
   if (mode_ != Mode::kPcl) return obey_outside_pcl(command);
   const bool raster_command =
       command.parameterised == '*' &&
@@ -331,7 +331,7 @@ void Printer::obey(const PrinterCommand& command) {
 }
 
 // Vector graphics and macro definitions end only with their own commands, or with the job.
-void Printer::obey_outside_pcl(const PrinterCommand& command) {
+void PclPrinter::obey_outside_pcl(const PrinterCommand& command) {
   const bool universal_exit = command.is('%', 0, 'X') && whole(command.value) == kUniversalExit;
   if (universal_exit || (mode_ == Mode::kPlotter && command.is(0, 0, 'E'))) {
     mode_ = Mode::kPcl;
@@ -350,11 +350,11 @@ void Printer::obey_outside_pcl(const PrinterCommand& command) {
   }
 }
 
-void Printer::skip_data(const PrinterCommand& command) {
+void PclPrinter::skip_data(const PrinterCommand& command) {
   if (command.parameter == kDataParameter) escape_.expect_data(whole(command.value), false);
 }
 
-void Printer::obey_two_character(const PrinterCommand& command) {
+void PclPrinter::obey_two_character(const PrinterCommand& command) {
   switch (command.parameter) {
     case 'E':
       if (macro_depth_ == 0) reset();  // a macro cannot reset the printer
@@ -373,7 +373,7 @@ void Printer::obey_two_character(const PrinterCommand& command) {
   }
 }
 
-void Printer::obey_page_control(const PrinterCommand& command) {
+void PclPrinter::obey_page_control(const PrinterCommand& command) {
   const int value = whole(command.value);
   const auto new_layout = [&] {
     eject_if_marked();
@@ -445,7 +445,7 @@ void Printer::obey_page_control(const PrinterCommand& command) {
   }
 }
 
-void Printer::obey_position(const PrinterCommand& command) {
+void PclPrinter::obey_position(const PrinterCommand& command) {
   Position& cursor = env_.cursor;
   const double dot = kPointsPerInch / env_.units_per_inch;
   if (command.is('&', 'a', 'C')) return set_x(moved(cursor.x, command, env_.hmi, 0));
@@ -474,7 +474,7 @@ void Printer::obey_position(const PrinterCommand& command) {
   }
 }
 
-void Printer::obey_font(const PrinterCommand& command, int font) {
+void PclPrinter::obey_font(const PrinterCommand& command, int font) {
   FontSelection& selection = env_.fonts[font];
   const int value = whole(command.value);
   switch (command.parameter) {
@@ -495,7 +495,7 @@ void Printer::obey_font(const PrinterCommand& command, int font) {
   if (font == env_.font) font_changed();
 }
 
-void Printer::obey_symbol_set(const PrinterCommand& command, int font) {
+void PclPrinter::obey_symbol_set(const PrinterCommand& command, int font) {
   if (command.parameter == '@') {  // the default font
     const SymbolSet set = env_.fonts[font].symbol_set;
     env_.fonts[font] = FontSelection{.symbol_set = set};
@@ -507,7 +507,7 @@ void Printer::obey_symbol_set(const PrinterCommand& command, int font) {
 }
 
 // A new font in use: its advance is the new HMI.
-void Printer::font_changed() {
+void PclPrinter::font_changed() {
   const FontSelection& selection = env_.fonts[env_.font];
   font_ = selection.font();
   env_.hmi = selection.proportional ? metrics_.advance(font_, U' ') : font_.pitch;
@@ -515,7 +515,7 @@ void Printer::font_changed() {
 
 // ---- macros
 
-void Printer::obey_macro(const PrinterCommand& command) {
+void PclPrinter::obey_macro(const PrinterCommand& command) {
   const int value = whole(command.value);
   if (command.parameter == 'Y') return macros_.select(value);
   const int id = macros_.selected();
@@ -538,7 +538,7 @@ void Printer::obey_macro(const PrinterCommand& command) {
 }
 
 // The macro's bytes are taken as if they came now, by a command reader of their own.
-void Printer::run_macro(int id) {
+void PclPrinter::run_macro(int id) {
   const std::string* macro = macros_.find(id);
   if (macro == nullptr || macro_depth_ >= kMostNestedMacros) return;
   const std::string bytes = *macro;  // the macro may delete itself
@@ -551,7 +551,7 @@ void Printer::run_macro(int id) {
 }
 
 // What the macro sets lasts only while it runs; where it leaves the cursor stays.
-void Printer::call_macro(int id) {
+void PclPrinter::call_macro(int id) {
   const Environment kept = env_;
   run_macro(id);
   Position cursor = env_.cursor;
@@ -567,13 +567,13 @@ void Printer::call_macro(int id) {
 
 // ---- text
 
-void Printer::print(uint8_t code) {
+void PclPrinter::print(uint8_t code) {
   print_character(to_unicode(env_.fonts[env_.font].symbol_set, code));
 }
 
 // Shown, not obeyed: a control code prints as its picture, a CR then also ends the line, and
 // ESC Z ends the display after it is shown.
-void Printer::display(uint8_t byte) {
+void PclPrinter::display(uint8_t byte) {
   const bool ends = displayed_escape_ && byte == 'Z';
   displayed_escape_ = byte == kEscape;
   if (prints(env_.fonts[env_.font].symbol_set, byte)) {
@@ -588,7 +588,7 @@ void Printer::display(uint8_t byte) {
   if (ends) mode_ = Mode::kPcl;
 }
 
-void Printer::print_character(char32_t character) {
+void PclPrinter::print_character(char32_t character) {
   const bool blank = character == 0 || character == U' ';
   const double advance = blank || font_.pitch > 0 ? env_.hmi : metrics_.advance(font_, character);
   Position& cursor = env_.cursor;
@@ -609,7 +609,7 @@ void Printer::print_character(char32_t character) {
 // Characters struck one after another on a line, in one font, make one run. A fixed-pitch
 // font advances by the HMI, which a job may set apart from the font's own pitch: the glyphs
 // keep their width, only the spacing changes.
-void Printer::strike(char32_t character, double advance) {
+void PclPrinter::strike(char32_t character, double advance) {
   const Position& cursor = env_.cursor;
   const double run_advance = font_.pitch > 0 && !same(advance, font_.pitch) ? advance : 0;
   TextRun* run = page_.marks.empty() ? nullptr : std::get_if<TextRun>(&page_.marks.back());
@@ -625,7 +625,7 @@ void Printer::strike(char32_t character, double advance) {
   run_end_ = {cursor.x + advance, cursor.y};
 }
 
-void Printer::underline(double advance) {
+void PclPrinter::underline(double advance) {
   const double x = env_.cursor.x;
   const double y = env_.cursor.y + kUnderlineDistance;
   if (underline_ && same(underline_->y, y) && same(underline_->x + underline_->width, x)) {
@@ -636,18 +636,18 @@ void Printer::underline(double advance) {
   underline_ = Rect{x, y, advance, kUnderlineThickness};
 }
 
-void Printer::end_underline() {
+void PclPrinter::end_underline() {
   if (!underline_) return;
   mark_rect(*underline_);
   underline_.reset();
 }
 
-void Printer::carriage_return() {
+void PclPrinter::carriage_return() {
   env_.cursor.x = env_.left_margin;
 }
 
 // Past the end of the text area the page comes out, and the line is the next page's first.
-void Printer::line_feed(double distance) {
+void PclPrinter::line_feed(double distance) {
   const double y = env_.cursor.y + distance;
   if (line_fits(y)) {
     env_.cursor.y = y;
@@ -657,18 +657,18 @@ void Printer::line_feed(double distance) {
   env_.cursor.y = first_line();
 }
 
-bool Printer::line_fits(double y) const {
+bool PclPrinter::line_fits(double y) const {
   if (env_.perforation_skip) {
     return y - kFirstBaseline * env_.vmi < env_.text_bottom - kSamePlace;
   }
   return y + (1 - kFirstBaseline) * env_.vmi <= env_.frame.format.length + kSamePlace;
 }
 
-double Printer::first_line() const {
+double PclPrinter::first_line() const {
   return env_.top_margin + kFirstBaseline * env_.vmi;
 }
 
-void Printer::tab() {
+void PclPrinter::tab() {
   const double stop = kTabColumns * env_.hmi;
   if (stop <= 0) return;
   const double from_margin = env_.cursor.x - env_.left_margin;
@@ -676,33 +676,33 @@ void Printer::tab() {
   env_.cursor.x = std::max(env_.cursor.x, std::min(next, env_.right_margin));
 }
 
-void Printer::backspace() {
+void PclPrinter::backspace() {
   if (env_.cursor.x <= env_.left_margin) return;
   env_.cursor.x = std::max(env_.left_margin, env_.cursor.x - env_.last_advance);
 }
 
-void Printer::set_x(double x) {
+void PclPrinter::set_x(double x) {
   env_.cursor.x = std::clamp(x, 0.0, env_.frame.format.width);
 }
 
-void Printer::set_y(double y) {
+void PclPrinter::set_y(double y) {
   env_.cursor.y = std::clamp(y, 0.0, env_.frame.format.length);
 }
 
-void Printer::set_left_margin(double left) {
+void PclPrinter::set_left_margin(double left) {
   if (left < 0 || left >= env_.right_margin) return;
   env_.left_margin = left;
   env_.cursor.x = std::max(env_.cursor.x, left);
 }
 
-void Printer::set_right_margin(double right) {
+void PclPrinter::set_right_margin(double right) {
   right = std::min(right, env_.frame.format.width);
   if (right <= env_.left_margin) return;
   env_.right_margin = right;
 }
 
 // The text area runs from the top margin to half an inch above the page's end, in whole lines.
-void Printer::set_top_margin(double top) {
+void PclPrinter::set_top_margin(double top) {
   if (top < 0 || top > env_.frame.format.length) return;
   env_.top_margin = top;
   const double room = env_.frame.format.length - top - kDefaultBottomMargin;
@@ -710,14 +710,14 @@ void Printer::set_top_margin(double top) {
   env_.text_bottom = top + lines * env_.vmi;
 }
 
-void Printer::set_text_length(double length) {
+void PclPrinter::set_text_length(double length) {
   if (length <= 0 || env_.top_margin + length > env_.frame.format.length + kSamePlace) return;
   env_.text_bottom = env_.top_margin + length;
 }
 
 // ---- graphics
 
-void Printer::obey_raster(const PrinterCommand& command) {
+void PclPrinter::obey_raster(const PrinterCommand& command) {
   const int value = whole(command.value);
   if (command.is('*', 't', 'R')) {
     constexpr int kResolutions[] = {75, 100, 150, 200, 300, 600};
@@ -759,7 +759,7 @@ void Printer::obey_raster(const PrinterCommand& command) {
 
 // The image lies on the logical page as the print direction turns it, or, along the sheet's
 // width, on the page of the portrait orientation.
-void Printer::start_raster(bool at_cursor) {
+void PclPrinter::start_raster(bool at_cursor) {
   end_raster();
   PageFrame frame = env_.frame;
   Position cursor = env_.cursor;
@@ -794,7 +794,7 @@ void Printer::start_raster(bool at_cursor) {
 }
 
 // A row sent outside an image starts one where the cursor stands.
-void Printer::raster_row(std::span<const uint8_t> data) {
+void PclPrinter::raster_row(std::span<const uint8_t> data) {
   if (!raster_) start_raster(true);
   if (!env_.compression) {  // rows in a method not known: skipped, in their place
     return add_raster_rows({}, 1);
@@ -807,7 +807,7 @@ void Printer::raster_row(std::span<const uint8_t> data) {
 // Rows past the page's end or the image's height are not drawn, but the cursor still moves.
 // White rows end a piece of the image and the next black one starts a piece: what is skipped
 // costs nothing, however many rows it is.
-void Printer::add_raster_rows(std::span<const uint8_t> row, int times) {
+void PclPrinter::add_raster_rows(std::span<const uint8_t> row, int times) {
   Raster& raster = raster_->raster;
   const uint8_t last_byte_mask =
       raster.width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - raster.width % 8));
@@ -839,7 +839,7 @@ void Printer::add_raster_rows(std::span<const uint8_t> row, int times) {
   set_y(at.y);
 }
 
-void Printer::end_raster_piece() {
+void PclPrinter::end_raster_piece() {
   Raster& raster = raster_->raster;
   if (raster.height == 0 || raster.width == 0) return;
   Raster next{0, 0, raster.dpi, raster.width, 0, {}, raster.rotation};
@@ -850,13 +850,13 @@ void Printer::end_raster_piece() {
   raster = std::move(next);
 }
 
-void Printer::end_raster() {
+void PclPrinter::end_raster() {
   if (!raster_) return;
   end_raster_piece();
   raster_.reset();
 }
 
-void Printer::obey_rectangle(const PrinterCommand& command) {
+void PclPrinter::obey_rectangle(const PrinterCommand& command) {
   const double dot = kPointsPerInch / env_.units_per_inch;
   switch (command.parameter) {
     case 'A': env_.rectangle_width = std::max(0.0, command.value * dot); break;
@@ -875,7 +875,7 @@ void Printer::obey_rectangle(const PrinterCommand& command) {
   }
 }
 
-void Printer::fill_with(int fill) {
+void PclPrinter::fill_with(int fill) {
   switch (static_cast<Fill>(fill)) {
     case Fill::kBlack: fill_rectangle(1); break;
     case Fill::kWhite: fill_rectangle(0); break;
@@ -896,7 +896,7 @@ void Printer::fill_with(int fill) {
 
 // At the cursor, and within the sheet. A pattern lies as the logical page does, repeated from
 // its top left corner.
-void Printer::fill_rectangle(double black, std::shared_ptr<const Tile> tile) {
+void PclPrinter::fill_rectangle(double black, std::shared_ptr<const Tile> tile) {
   const Position& at = env_.cursor;
   const double width = std::min(env_.rectangle_width, room_across(env_.frame, at.x, at.y));
   const double height = std::min(env_.rectangle_height, room_down(env_.frame, at.x, at.y));
@@ -913,7 +913,7 @@ void Printer::fill_rectangle(double black, std::shared_ptr<const Tile> tile) {
   mark_rect(rect);
 }
 
-void Printer::control_patterns(PatternControl control) {
+void PclPrinter::control_patterns(PatternControl control) {
   const auto stored = patterns_.find(env_.pattern);
   switch (control) {
     case PatternControl::kDeleteAll: patterns_.clear(); break;
@@ -934,7 +934,7 @@ void Printer::control_patterns(PatternControl control) {
 
 // The print direction turns the logical page about the sheet: the cursor stays where it is on
 // the sheet, and so do the margins, each becoming the side of the text area it now is.
-void Printer::set_print_direction(int degrees) {
+void PclPrinter::set_print_direction(int degrees) {
   if (degrees < 0 || degrees % kQuarterTurn != 0 || degrees >= kFullTurn) return;
   end_raster();
   end_underline();
@@ -954,16 +954,16 @@ void Printer::set_print_direction(int degrees) {
   env_.text_bottom = std::clamp(std::max(a.y, b.y), env_.top_margin, format.length);
 }
 
-Point Printer::on_sheet(double x, double y) const {
+Point PclPrinter::on_sheet(double x, double y) const {
   return on_sheet(env_.frame, x, y);
 }
 
-Point Printer::on_sheet(const PageFrame& frame, double x, double y) const {
+Point PclPrinter::on_sheet(const PageFrame& frame, double x, double y) const {
   const Point point = frame.on_sheet(x, y);
   return {point.x + env_.registration.x, point.y + env_.registration.y};
 }
 
-void Printer::mark_rect(const Rect& on_page) {
+void PclPrinter::mark_rect(const Rect& on_page) {
   const Point a = on_sheet(on_page.x, on_page.y);
   const Point b = on_sheet(on_page.x + on_page.width, on_page.y + on_page.height);
   Rect rect = on_page;
@@ -974,25 +974,25 @@ void Printer::mark_rect(const Rect& on_page) {
   page_.marks.emplace_back(std::in_place_type<Rect>, std::move(rect));
 }
 
-double Printer::room_across(const PageFrame& frame, double x, double y) const {
+double PclPrinter::room_across(const PageFrame& frame, double x, double y) const {
   return room_towards(on_sheet(frame, x, y), sheet_step(frame.turns, true), frame.seen_width(),
                       frame.seen_height());
 }
 
-double Printer::room_down(const PageFrame& frame, double x, double y) const {
+double PclPrinter::room_down(const PageFrame& frame, double x, double y) const {
   return room_towards(on_sheet(frame, x, y), sheet_step(frame.turns, false), frame.seen_width(),
                       frame.seen_height());
 }
 
 // ---- pages
 
-bool Printer::marked() const {
+bool PclPrinter::marked() const {
   return !page_.marks.empty() || underline_ || (raster_ && raster_->raster.height > 0);
 }
 
 // A form feed ejects the sheet even when nothing is marked on it, as the printer does. The
 // overlay macro marks every sheet before it comes out, from the top of the page.
-void Printer::eject_page() {
+void PclPrinter::eject_page() {
   if (in_overlay_) return;
   if (overlay_) {
     in_overlay_ = true;
@@ -1012,13 +1012,13 @@ void Printer::eject_page() {
 }
 
 // The column is kept; the next page starts at its first line.
-void Printer::eject_if_marked() {
+void PclPrinter::eject_if_marked() {
   if (!marked()) return;
   eject_page();
   env_.cursor.y = first_line();
 }
 
-void Printer::end_of_input() {
+void PclPrinter::end_of_input() {
   if (mode_ == Mode::kRefused) return;
   if (mode_ == Mode::kJobStart) start_job();  // bytes held back to tell the language
   end_raster();

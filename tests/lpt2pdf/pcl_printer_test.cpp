@@ -1,5 +1,5 @@
 // The printer's pages for PCL 5 jobs: where text, rules and images land, in which fonts.
-#include "lpt2pdf/printer.h"
+#include "lpt2pdf/pcl_printer.h"
 
 #include <gtest/gtest.h>
 

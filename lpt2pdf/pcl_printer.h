@@ -19,11 +19,11 @@
 
 namespace lpt2pdf {
 
-class Printer {
+class PclPrinter {
  public:
   // At its power-on state, `paper` in its tray; `metrics` give the advances of proportional
   // fonts, and the pages go to `sink` as they come out.
-  Printer(const PaperSize& paper, const FontMetrics& metrics, PageSink& sink);
+  PclPrinter(const PaperSize& paper, const FontMetrics& metrics, PageSink& sink);
   void take(std::span<const uint8_t> bytes);
   // The sheet in progress comes out if anything is marked on it.
   void end_of_input();
