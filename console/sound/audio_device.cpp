@@ -109,11 +109,12 @@ bool open_pcm(Pcm& pcm, const std::string& device, unsigned buffer_us,
 // first tone, and the device is closed after a second of silence; the next tone opens it again.
 class AudioDevice : public Speaker {
  public:
-  AudioDevice(std::string device, int64_t start_us)
-      : device_(std::move(device)), renderer_(start_us) {}
+  AudioDevice(std::string device, int64_t start_us, std::string asked_by)
+      : device_(std::move(device)), asked_by_(std::move(asked_by)), renderer_(start_us) {}
   ~AudioDevice() override { close(monotonic_us()); }
   void set_tone(int hz, int64_t at_us) override;
   void close(int64_t end_us) override;
+  std::string problem() const override;
 
  private:
   void run();
@@ -130,6 +131,7 @@ class AudioDevice : public Speaker {
   bool finished();
 
   const std::string device_;
+  const std::string asked_by_;
   std::mutex mutex_;
   std::condition_variable woken_;
   ToneRenderer renderer_;    // guarded by mutex_
@@ -138,9 +140,10 @@ class AudioDevice : public Speaker {
   int64_t close_frame_ = 0;  // guarded by mutex_
   int64_t give_up_us_ = 0;   // guarded by mutex_
   std::atomic<bool> failed_{false};
-  bool stalled_ = false;  // the audio thread's own, as are the three below
-  bool starved_ = false;  // the device ran dry while a tone sounded
-  bool toning_ = false;   // a tone sounds in what is being written
+  bool unopened_ = false;  // the audio thread's own, read once it has ended
+  bool stalled_ = false;   // the audio thread's own, as are the three below
+  bool starved_ = false;   // the device ran dry while a tone sounded
+  bool toning_ = false;    // a tone sounds in what is being written
   unsigned buffer_us_ = kBufferUs;
   // How much the device took between passes, in frames, for the next opening's buffer.
   std::vector<snd_pcm_sframes_t> takes_;
@@ -190,6 +193,11 @@ void AudioDevice::close(int64_t end_us) {
   if (thread_.joinable()) thread_.join();
 }
 
+std::string AudioDevice::problem() const {
+  if (asked_by_.empty() || !unopened_) return {};
+  return asked_by_ + ": the ALSA device '" + device_ + "' cannot be opened; the run was silent";
+}
+
 bool AudioDevice::finished() {
   if (!closing_) return false;
   if (monotonic_us() > give_up_us_) stalled_ = true;
@@ -214,6 +222,7 @@ void AudioDevice::run() {
     // takes more than the one period that two-period passes leave queued.
     if (!open_pcm(pcm, device_, buffer_us_, buffer_us_ == kBufferUs ? kPeriodsPerPass : 1)) {
       failed_ = true;
+      unopened_ = true;
       return;
     }
     chunk_.resize(pcm.buffer_frames);
@@ -316,8 +325,9 @@ void AudioDevice::play(Pcm& pcm) {
 
 }  // namespace
 
-std::unique_ptr<Speaker> open_audio_device(const std::string& device, int64_t start_us) {
-  return std::make_unique<AudioDevice>(device, start_us);
+std::unique_ptr<Speaker> open_audio_device(const std::string& device, int64_t start_us,
+                                           const std::string& asked_by) {
+  return std::make_unique<AudioDevice>(device, start_us, asked_by);
 }
 
 }  // namespace con

@@ -20,7 +20,7 @@ AudioOutput open_audio_output(const std::string& setting, int64_t start_us) {
   if (setting.empty()) {
     if (auto speaker = open_pipewire_output(start_us)) return {std::move(speaker), {}};
     if (auto speaker = open_pulse_output(start_us)) return {std::move(speaker), {}};
-    return {open_audio_device(kDefaultAlsaDevice, start_us), {}};
+    return {open_audio_device(kDefaultAlsaDevice, start_us, {}), {}};
   }
   if (setting == "pipewire") {
     if (auto speaker = open_pipewire_output(start_us)) return {std::move(speaker), {}};
@@ -30,9 +30,13 @@ AudioOutput open_audio_output(const std::string& setting, int64_t start_us) {
     if (auto speaker = open_pulse_output(start_us)) return {std::move(speaker), {}};
     return silent(setting, "no PulseAudio server answers (or libpulse is missing)");
   }
-  if (setting == "alsa") return {open_audio_device(kDefaultAlsaDevice, start_us), {}};
+  if (setting == "alsa") {
+    return {open_audio_device(kDefaultAlsaDevice, start_us, "SPEAKER_OUTPUT=" + setting), {}};
+  }
   if (setting.starts_with(kAlsaPrefix) && setting.size() > kAlsaPrefix.size()) {
-    return {open_audio_device(setting.substr(kAlsaPrefix.size()), start_us), {}};
+    return {open_audio_device(setting.substr(kAlsaPrefix.size()), start_us,
+                              "SPEAKER_OUTPUT=" + setting),
+            {}};
   }
   return silent(setting, "not pipewire, pulse, alsa or alsa:DEVICE");
 }

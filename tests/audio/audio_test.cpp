@@ -266,7 +266,7 @@ TEST(SpeakerOutput, TheSettingChoosesThePath) {
 // once the program has ended.
 TEST(SpeakerOutput, APathThatCannotBeHadIsSaidAfterTheRun) {
   FreshDirectory empty;
-  for (const char* setting : {"pipewire", "pulse", "oss"}) {
+  for (const char* setting : {"pipewire", "pulse", "alsa:textsuite-no-such-device", "oss"}) {
     SCOPED_TRACE(setting);
     PtySession demo(
         TEXTSUITE_TEST_BIN_DIR "/console_demo",
