@@ -1,12 +1,12 @@
 #include "console/text/cp852.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "support/code_page.h"
 
 namespace con {
 namespace {
@@ -34,27 +34,13 @@ TEST(Cp852, EveryUpperByteComesBackFromItsLetter) {
   }
 }
 
-// What the C library's own converter makes of one code page byte; 0 when it has none.
-char32_t iconv_cp852(iconv_t converter, uint8_t code) {
-  char in = static_cast<char>(code);
-  char32_t out = 0;
-  char* in_at = &in;
-  char* out_at = reinterpret_cast<char*>(&out);
-  size_t in_left = 1, out_left = sizeof out;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(converter, &in_at, &in_left, &out_at, &out_left) == static_cast<size_t>(-1)) return 0;
-  return out;
-}
-
 TEST(Cp852, EveryUpperByteIsIconvsLetter) {
-  iconv_t converter = iconv_open("UTF-32LE", "CP852");
-  ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1)) << "no CP852 converter";
+  const con::testing::CodePage cp852("CP852");
+  ASSERT_TRUE(cp852.known()) << "no CP852 converter";
   for (int code = 128; code < 256; ++code) {
-    EXPECT_EQ(glyph_of(static_cast<uint8_t>(code)),
-              iconv_cp852(converter, static_cast<uint8_t>(code)))
+    EXPECT_EQ(glyph_of(static_cast<uint8_t>(code)), cp852.character(static_cast<uint8_t>(code)))
         << "code " << code;
   }
-  iconv_close(converter);
 }
 
 TEST(Cp852, RunTimeTextMatchesTheLiteralAndMarksMissingLetters) {

@@ -1,6 +1,5 @@
 // PCL 5 jobs through the built lpt2pdf, read back from the PDF as a user's tools read it.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "console/text/cp852.h"
 #include "printout.h"
+#include "support/code_page.h"
 #include "support/fresh_directory.h"
 #include "support/shell_command.h"
 #include "support/virtual_run.h"
@@ -188,30 +188,21 @@ TEST_F(PclJobs, EachSymbolSetsTableReadsBackAsItsCodePage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code_page);
-    iconv_t converter = iconv_open("UTF-32LE", c.code_page);
-    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    const con::testing::CodePage code_page(c.code_page);
+    ASSERT_TRUE(code_page.known());
     std::string bytes = std::string("\x1b&l1O\x1b&k2S") + c.select;
     Strings expected;
     for (int code = 33; code <= 255; ++code) {
       if (code >= 127 && code < c.first_upper) continue;
-      char in = static_cast<char>(code);
-      char32_t out = 0;
-      char* in_at = &in;
-      char* out_at = reinterpret_cast<char*>(&out);
-      size_t in_left = 1, out_left = sizeof out;
-      iconv(converter, nullptr, nullptr, nullptr, nullptr);
-      if (iconv(converter, &in_at, &in_left, &out_at, &out_left) == static_cast<size_t>(-1)) {
-        continue;
-      }
+      const char32_t out = code_page.character(static_cast<uint8_t>(code));
       // Blanks and a soft hyphen print as nothing pdftotext keeps.
-      if (out == U'\u00A0' || out == U'\u00AD') continue;
-      bytes += in;
+      if (out == 0 || out == U'\u00A0' || out == U'\u00AD') continue;
+      bytes += static_cast<char>(code);
       bytes += expected.size() % 32 == 31 ? "\r\n" : " ";
       std::string text;
       con::append_utf8(text, out);
       expected.push_back(text);
     }
-    iconv_close(converter);
     Printout pdf = print(bytes);
     ASSERT_EQ(pdf.exit_code, 0) << pdf.errors;
     const Strings printed = pdf.texts();

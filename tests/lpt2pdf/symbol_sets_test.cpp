@@ -2,22 +2,11 @@
 #include "lpt2pdf/symbol_sets.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
+
+#include "support/code_page.h"
 
 namespace lpt2pdf {
 namespace {
-
-// What iconv makes of one byte; 0 when it has no character for it.
-char32_t iconv_character(iconv_t converter, uint8_t code) {
-  char in = static_cast<char>(code);
-  char32_t out = 0;
-  char* in_at = &in;
-  char* out_at = reinterpret_cast<char*>(&out);
-  size_t in_left = 1, out_left = sizeof out;
-  iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  if (iconv(converter, &in_at, &in_left, &out_at, &out_left) == static_cast<size_t>(-1)) return 0;
-  return out;
-}
 
 TEST(SymbolSets, EveryPrintedCodeIsTheCodePagesCharacter) {
   struct Case {
@@ -40,16 +29,15 @@ TEST(SymbolSets, EveryPrintedCodeIsTheCodePagesCharacter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code_page);
     ASSERT_EQ(symbol_set_named(c.number, c.letter), c.set);
-    iconv_t converter = iconv_open("UTF-32LE", c.code_page);
-    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1)) << "no converter";
+    const con::testing::CodePage code_page(c.code_page);
+    ASSERT_TRUE(code_page.known()) << "no converter";
     int printed = 0;
     for (int code = 0; code <= 255; ++code) {
       const auto byte = static_cast<uint8_t>(code);
       if (!prints(c.set, byte)) continue;
       ++printed;
-      EXPECT_EQ(to_unicode(c.set, byte), iconv_character(converter, byte)) << "code " << code;
+      EXPECT_EQ(to_unicode(c.set, byte), code_page.character(byte)) << "code " << code;
     }
-    iconv_close(converter);
     // Printed: 32 to 126, and 128 or 160 to 255 (ASCII's upper half as blanks).
     const bool from_128 = c.code_page[0] == 'C' && c.code_page[1] == 'P';
     EXPECT_EQ(printed, 95 + (from_128 ? 128 : 96));
