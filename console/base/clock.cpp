@@ -10,4 +10,10 @@ int64_t monotonic_us() {
   return static_cast<int64_t>(ts.tv_sec) * kMicrosecondsPerSecond + ts.tv_nsec / 1000;
 }
 
+void sleep_for_us(int64_t us) {
+  timespec pause{static_cast<time_t>(us / kMicrosecondsPerSecond),
+                 static_cast<long>(us % kMicrosecondsPerSecond * 1000)};
+  nanosleep(&pause, nullptr);
+}
+
 }  // namespace con

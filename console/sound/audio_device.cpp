@@ -4,7 +4,6 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -50,12 +49,6 @@ constexpr int64_t kCloseAfterSilenceUs = 1'000'000;
 // A device that stops taking samples is given this long after its last sound to finish, so a
 // stalled sound server cannot hold the program's end.
 constexpr int64_t kLongestCloseUs = 200'000;
-
-void sleep_for_us(int64_t us) {
-  timespec pause{static_cast<time_t>(us / kMicrosecondsPerSecond),
-                 static_cast<long>(us % kMicrosecondsPerSecond * 1000)};
-  nanosleep(&pause, nullptr);
-}
 
 // The PCM as the device granted it.
 struct Pcm {

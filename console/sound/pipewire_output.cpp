@@ -4,7 +4,6 @@
 #include <pipewire/pipewire.h>
 #include <signal.h>
 #include <spa/param/audio/format-utils.h>
-#include <time.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -89,12 +88,6 @@ const PipeWire* load_pipewire() {
     return &pw;
   }();
   return loaded;
-}
-
-void sleep_for_us(int64_t us) {
-  timespec pause{static_cast<time_t>(us / kMicrosecondsPerSecond),
-                 static_cast<long>(us % kMicrosecondsPerSecond * 1000)};
-  nanosleep(&pause, nullptr);
 }
 
 // Plays the timeline through a stream of the PipeWire graph, rendered in the graph's own cycle.

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 #include <pulse/pulseaudio.h>
 #include <signal.h>
-#include <time.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -92,12 +91,6 @@ const Pulse* load_pulse() {
     return found ? &pa : nullptr;
   }();
   return loaded;
-}
-
-void sleep_for_us(int64_t us) {
-  timespec pause{static_cast<time_t>(us / kMicrosecondsPerSecond),
-                 static_cast<long>(us % kMicrosecondsPerSecond * 1000)};
-  nanosleep(&pause, nullptr);
 }
 
 uint32_t bytes_for_us(uint32_t us) {
