@@ -10,7 +10,6 @@ constexpr uint8_t kBel = 0x07;
 constexpr uint8_t kCtrlC = 0x03;
 constexpr uint8_t kDelete = 0x7F;
 constexpr uint8_t kNul = 0x00;
-constexpr uint8_t kBackspace = 0x08;
 constexpr int kPasteStart = 200;  // "CSI 200 ~" and "CSI 201 ~" frame a bracketed paste
 constexpr int kPasteEnd = 201;
 constexpr int kLargestNumber = 9999;
@@ -348,7 +347,7 @@ void KeyDecoder::take_text(uint8_t byte, KeySink& sink) {
   utf8_.add(byte, [&](char32_t codepoint) {
     if (codepoint == kCtrlC) return sink.push_break();
     if (codepoint == kNul) return extended(kScanCtrlAt, sink);  // Ctrl-@ or Ctrl-Space, as the PC
-    if (codepoint == kDelete) return key(kBackspace, sink);
+    if (codepoint == kDelete) return key(kKeyBackspace, sink);
     int code = cp852_of(codepoint);  // a broken sequence has none and is dropped
     if (code >= 0) key(static_cast<uint8_t>(code), sink);
   });
