@@ -81,10 +81,10 @@ WavRecorder::~WavRecorder() {
   if (fd_ >= 0) finish_file();
 }
 
-bool WavRecorder::append(const unsigned char* bytes, size_t count) {
-  if (!waiting_.empty() && !send_waiting()) return false;
-  while (count > 0 && error_ == 0 && waiting_.empty()) {
-    ssize_t n = ::write(fd_, bytes, count);
+size_t WavRecorder::write_some(const char* bytes, size_t count) {
+  size_t sent = 0;
+  while (sent < count && error_ == 0) {
+    ssize_t n = ::write(fd_, bytes + sent, count - sent);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) break;  // the reader takes the rest later
     if (n <= 0) {
@@ -92,8 +92,17 @@ bool WavRecorder::append(const unsigned char* bytes, size_t count) {
       break;
     }
     file_bytes_ += static_cast<uint32_t>(n);
-    bytes += n;
-    count -= static_cast<size_t>(n);
+    sent += static_cast<size_t>(n);
+  }
+  return sent;
+}
+
+bool WavRecorder::append(const unsigned char* bytes, size_t count) {
+  if (!waiting_.empty() && !send_waiting()) return false;
+  if (waiting_.empty()) {
+    const size_t sent = write_some(reinterpret_cast<const char*>(bytes), count);
+    bytes += sent;
+    count -= sent;
   }
   if (count == 0 || error_ != 0) return error_ == 0;
   // No allocation in a signal handler: there the bytes the reader has not taken are lost.
@@ -107,19 +116,7 @@ bool WavRecorder::append(const unsigned char* bytes, size_t count) {
 }
 
 bool WavRecorder::send_waiting() {
-  size_t sent = 0;
-  while (sent < waiting_.size() && error_ == 0) {
-    ssize_t n = ::write(fd_, waiting_.data() + sent, waiting_.size() - sent);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) break;
-    if (n <= 0) {
-      error_ = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    file_bytes_ += static_cast<uint32_t>(n);
-    sent += static_cast<size_t>(n);
-  }
-  waiting_.erase(0, sent);
+  waiting_.erase(0, write_some(waiting_.data(), waiting_.size()));
   return error_ == 0;
 }
 

@@ -29,6 +29,8 @@ class WavRecorder : public Speaker {
  private:
   WavRecorder(int fd, std::string path, int64_t start_us);
   void render_until(int64_t at_us);
+  // Writes as much as the file takes now; how much that was. A failure is kept in error_.
+  size_t write_some(const char* bytes, size_t count);
   bool append(const unsigned char* bytes, size_t count);
   // Writes what waits for a pipe's reader, as far as it takes it now.
   bool send_waiting();
