@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/lpt2pdf_jobs.h"
 #include "support/shell_command.h"
 #include "support/virtual_run.h"
 
@@ -44,16 +45,7 @@ void make_listing(const benchmark::State& state) {
 
 // A hundred landscape pages of 45 lines of 132 columns in compressed print.
 void make_compressed_report(const benchmark::State&) {
-  std::string job =
-      "\x1b"
-      "E\x1b&l1O\x1b&k2S";
-  for (int line = 0; line < 45 * 100; ++line) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%08d ", line);
-    for (int word = 0; word < 132 / 9; ++word) job += number;
-    job += "\r\n";
-  }
-  con::testing::write_file(kInputPath, job);
+  con::testing::write_file(kInputPath, lpt2pdf_bench::compressed_report_job());
 }
 
 // A Letter page of raster graphics at 300 dots an inch, 8 by 11 inches of rows that differ.
