@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 
 namespace lpt2pdf {
 namespace {
@@ -45,6 +46,14 @@ void append_number(std::string& text, double value) {
     return;
   }
   text.append(digits, last);
+}
+
+// Each number followed by a space, as an operator's operands are.
+void append_numbers(std::string& text, std::initializer_list<double> numbers) {
+  for (double number : numbers) {
+    append_number(text, number);
+    text += ' ';
+  }
 }
 
 // A glyph's code as a byte of a literal string.
@@ -139,10 +148,7 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
   }
   if (turned) {
     const Turn turn = turn_of(run.rotation);
-    for (double number : {turn.cos, turn.sin, -turn.sin, turn.cos, run.x, y}) {
-      append_number(content_, number);
-      content_ += ' ';
-    }
+    append_numbers(content_, {turn.cos, turn.sin, -turn.sin, turn.cos, run.x, y});
     content_ += "Tm\n";
     line_x_ = run.x;
     line_y_ = y;
@@ -241,19 +247,11 @@ void PdfDocument::draw(const Rect& rect, PageResources& resources) {
       resources.patterns.push_back(pattern);
     }
     content_ += "q/Pattern cs/P" + std::to_string(pattern) + " scn ";
-    for (double number : {rect.x, page_height_ - rect.y - rect.height, rect.width, rect.height}) {
-      append_number(content_, number);
-      content_ += ' ';
-    }
-    content_ += "re f Q\n";
-    return;
+  } else {
+    set_gray(1 - std::clamp(rect.black, 0.0, 1.0));
   }
-  set_gray(1 - std::clamp(rect.black, 0.0, 1.0));
-  for (double number : {rect.x, page_height_ - rect.y - rect.height, rect.width, rect.height}) {
-    append_number(content_, number);
-    content_ += ' ';
-  }
-  content_ += "re f\n";
+  append_numbers(content_, {rect.x, page_height_ - rect.y - rect.height, rect.width, rect.height});
+  content_ += rect.tile ? "re f Q\n" : "re f\n";
 }
 
 // One bit a dot, painted black where it is set and leaving the page as it is elsewhere.
@@ -279,11 +277,8 @@ void PdfDocument::draw(const Raster& raster, PageResources& resources) {
   const Turn turn = turn_of(raster.rotation);
   const double down_x = turn.sin, down_y = -turn.cos;  // the way the rows follow each other
   content_ += "q ";
-  for (double number : {width * turn.cos, width * turn.sin, -height * down_x, -height * down_y,
-                        raster.x + height * down_x, page_height_ - raster.y + height * down_y}) {
-    append_number(content_, number);
-    content_ += ' ';
-  }
+  append_numbers(content_, {width * turn.cos, width * turn.sin, -height * down_x, -height * down_y,
+                            raster.x + height * down_x, page_height_ - raster.y + height * down_y});
   content_ += "cm/Im" + std::to_string(image) + " Do Q\n";
 }
 
@@ -319,12 +314,9 @@ int PdfDocument::tile_pattern(const Rect& rect) {
                            width + " " + height + "]/XStep " + width + "/YStep " + height +
                            "/Resources<</XObject<</Im" + image_name + " " + image_name +
                            " 0 R>>>>/Matrix[";
-  for (double number : {dot * turn.cos, dot * turn.sin, -dot * down_x, -dot * down_y,
-                        rect.tile_x + tile.height * dot * down_x,
-                        page_height_ - rect.tile_y + tile.height * dot * down_y}) {
-    append_number(dictionary, number);
-    dictionary += ' ';
-  }
+  append_numbers(dictionary, {dot * turn.cos, dot * turn.sin, -dot * down_x, -dot * down_y,
+                              rect.tile_x + tile.height * dot * down_x,
+                              page_height_ - rect.tile_y + tile.height * dot * down_y});
   dictionary += "]";
   pattern->second = file_.reserve();
   file_.stream(pattern->second, dictionary,
