@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
 
 namespace lpt2pdf {
 namespace {
@@ -56,6 +57,24 @@ void append_numbers(std::string& text, std::initializer_list<double> numbers) {
   }
 }
 
+// A page's resources of one kind: each object named by its prefix and its number.
+void append_resources(std::string& text, std::string_view kind, std::string_view prefix,
+                      const std::vector<int>& objects) {
+  if (objects.empty()) return;
+  text += kind;
+  text += "<<";
+  for (int object : objects) {
+    text += prefix;
+    text += std::to_string(object) + " " + std::to_string(object) + " 0 R";
+  }
+  text += ">>";
+}
+
+// The object added to a page's resources once, however often the page uses it.
+void add_once(std::vector<int>& objects, int object) {
+  if (std::ranges::find(objects, object) == objects.end()) objects.push_back(object);
+}
+
 // A glyph's code as a byte of a literal string.
 void append_code(std::string& text, uint8_t code) {
   if (code == '(' || code == ')' || code == '\\') text += '\\';
@@ -102,27 +121,9 @@ void PdfDocument::print_page(const Page& page) {
   page_dictionary += ' ';
   append_number(page_dictionary, page.height);
   page_dictionary += "]/Resources<<";
-  if (!resources.fonts.empty()) {
-    page_dictionary += "/Font<<";
-    for (int font : resources.fonts) {
-      page_dictionary += "/F" + std::to_string(font) + " " + std::to_string(font) + " 0 R";
-    }
-    page_dictionary += ">>";
-  }
-  if (!resources.images.empty()) {
-    page_dictionary += "/XObject<<";
-    for (int image : resources.images) {
-      page_dictionary += "/Im" + std::to_string(image) + " " + std::to_string(image) + " 0 R";
-    }
-    page_dictionary += ">>";
-  }
-  if (!resources.patterns.empty()) {
-    page_dictionary += "/Pattern<<";
-    for (int pattern : resources.patterns) {
-      page_dictionary += "/P" + std::to_string(pattern) + " " + std::to_string(pattern) + " 0 R";
-    }
-    page_dictionary += ">>";
-  }
+  append_resources(page_dictionary, "/Font", "/F", resources.fonts);
+  append_resources(page_dictionary, "/XObject", "/Im", resources.images);
+  append_resources(page_dictionary, "/Pattern", "/P", resources.patterns);
   page_dictionary += ">>/Contents " + std::to_string(content) + " 0 R>>";
   // Copies share the page's drawing.
   for (int copy = 0; copy < std::max(1, page.copies); ++copy) {
@@ -186,10 +187,7 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
     if (code.font != segment) {
       close_segment();
       segment = code.font;
-      if (std::find(resources.fonts.begin(), resources.fonts.end(), segment) ==
-          resources.fonts.end()) {
-        resources.fonts.push_back(segment);
-      }
+      add_once(resources.fonts, segment);
       double scale = kFullScale;
       if (fixed_pitch) {
         const uint32_t digit = face->glyph(U'0');
@@ -243,9 +241,7 @@ void PdfDocument::draw(const Rect& rect, PageResources& resources) {
   if (rect.tile) {
     const int pattern = tile_pattern(rect);
     if (pattern == 0) return;
-    if (std::ranges::find(resources.patterns, pattern) == resources.patterns.end()) {
-      resources.patterns.push_back(pattern);
-    }
+    add_once(resources.patterns, pattern);
     content_ += "q/Pattern cs/P" + std::to_string(pattern) + " scn ";
   } else {
     set_gray(1 - std::clamp(rect.black, 0.0, 1.0));
