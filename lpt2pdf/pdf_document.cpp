@@ -259,12 +259,7 @@ void PdfDocument::draw(const Raster& raster, PageResources& resources) {
   }
   end_text();
   set_gray(0);
-  const int image = file_.reserve();
-  file_.stream(image,
-               "/Type/XObject/Subtype/Image/Width " + std::to_string(raster.width) + "/Height " +
-                   std::to_string(raster.height) + "/ImageMask true/BitsPerComponent 1/Decode[1 0]",
-               std::string_view(reinterpret_cast<const char*>(raster.rows.data()),
-                                row_bytes * static_cast<size_t>(raster.height)));
+  const int image = image_mask(raster.width, raster.height, raster.rows);
   resources.images.push_back(image);
   const double width = raster.width * kPointsPerInch / raster.dpi;
   const double height = raster.height * kPointsPerInch / raster.dpi;
@@ -294,12 +289,7 @@ int PdfDocument::tile_pattern(const Rect& rect) {
   auto [image, new_image] = tile_images_.try_emplace(&tile, 0);
   if (new_image) {
     tiles_.push_back(rect.tile);  // kept, so that its address names no other tile
-    image->second = file_.reserve();
-    file_.stream(image->second,
-                 "/Type/XObject/Subtype/Image/Width " + std::to_string(tile.width) + "/Height " +
-                     std::to_string(tile.height) + "/ImageMask true/BitsPerComponent 1/Decode[1 0]",
-                 std::string_view(reinterpret_cast<const char*>(tile.rows.data()),
-                                  row_bytes * static_cast<size_t>(tile.height)));
+    image->second = image_mask(tile.width, tile.height, tile.rows);
   }
   const std::string width = std::to_string(tile.width), height = std::to_string(tile.height);
   const std::string image_name = std::to_string(image->second);
@@ -318,6 +308,18 @@ int PdfDocument::tile_pattern(const Rect& rect) {
   file_.stream(pattern->second, dictionary,
                "0 g " + width + " 0 0 " + height + " 0 0 cm/Im" + image_name + " Do");
   return pattern->second;
+}
+
+// Rows of one bit a dot, each padded to a whole byte; the set bits paint.
+int PdfDocument::image_mask(int width, int height, const std::vector<uint8_t>& rows) {
+  const size_t row_bytes = (static_cast<size_t>(width) + 7) / 8;
+  const int image = file_.reserve();
+  file_.stream(image,
+               "/Type/XObject/Subtype/Image/Width " + std::to_string(width) + "/Height " +
+                   std::to_string(height) + "/ImageMask true/BitsPerComponent 1/Decode[1 0]",
+               std::string_view(reinterpret_cast<const char*>(rows.data()),
+                                row_bytes * static_cast<size_t>(height)));
+  return image;
 }
 
 void PdfDocument::end_text() {
