@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/lpt2pdf_jobs.h"
 #include "support/shell_command.h"
 #include "support/virtual_run.h"
 
@@ -44,16 +45,7 @@ void make_listing(const benchmark::State& state) {
 
 // A hundred landscape pages of 45 lines of 132 columns in compressed print.
 void make_compressed_report(const benchmark::State&) {
-  std::string job =
-      "\x1b"
-      "E\x1b&l1O\x1b&k2S";
-  for (int line = 0; line < 45 * 100; ++line) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%08d ", line);
-    for (int word = 0; word < 132 / 9; ++word) job += number;
-    job += "\r\n";
-  }
-  con::testing::write_file(kInputPath, job);
+  con::testing::write_file(kInputPath, lpt2pdf_bench::compressed_report_job());
 }
 
 // A Letter page of raster graphics at 300 dots an inch, 8 by 11 inches of rows that differ.
@@ -107,48 +99,40 @@ void run_pipeline(benchmark::State& state, const std::string& command) {
   state.counters["peak_kb"] = static_cast<double>(peak_kb);
 }
 
+// iconv into texttopdf, `environment` set before texttopdf's command.
+void run_iconv_texttopdf(benchmark::State& state, const std::string& environment) {
+  if (!installed(kTexttopdf)) return state.SkipWithError("texttopdf (cups-filters) missing");
+  run_pipeline(state, "iconv -f ROMAN8 -t UTF-8 " + kInputPath + " | " + environment + kTexttopdf +
+                          " 1 user listing 1 PageSize=Letter > " + kPdfPath + " 2> /dev/null");
+}
+
+// Jobs of 10 and 1,000 pages of the listing.
+void listing_of_10_and_1000_pages(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("pages")
+      ->Arg(10)
+      ->Arg(1000)
+      ->Setup(make_listing)
+      ->Teardown(remove_files)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+
 void BM_Lpt2pdf(benchmark::State& state) {
   run_pipeline(state, kLpt2pdf + " -o " + kPdfPath + " " + kInputPath);
 }
-BENCHMARK(BM_Lpt2pdf)
-    ->ArgName("pages")
-    ->Arg(10)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Setup(make_listing)
-    ->Teardown(remove_files)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_Lpt2pdf)->Apply(listing_of_10_and_1000_pages)->Arg(10000);
 
 // The letters come out wrong and the font is not embedded, but it is the quick way.
 void BM_IconvTexttopdf(benchmark::State& state) {
-  if (!installed(kTexttopdf)) return state.SkipWithError("texttopdf (cups-filters) missing");
-  run_pipeline(state, "iconv -f ROMAN8 -t UTF-8 " + kInputPath + " | " + kTexttopdf +
-                          " 1 user listing 1 PageSize=Letter > " + kPdfPath + " 2> /dev/null");
+  run_iconv_texttopdf(state, "");
 }
-BENCHMARK(BM_IconvTexttopdf)
-    ->ArgName("pages")
-    ->Arg(10)
-    ->Arg(1000)
-    ->Setup(make_listing)
-    ->Teardown(remove_files)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_IconvTexttopdf)->Apply(listing_of_10_and_1000_pages);
 
 // The letters right: texttopdf told the text is UTF-8.
 void BM_IconvTexttopdfUtf8(benchmark::State& state) {
-  if (!installed(kTexttopdf)) return state.SkipWithError("texttopdf (cups-filters) missing");
-  run_pipeline(state, "iconv -f ROMAN8 -t UTF-8 " + kInputPath + " | CHARSET=utf-8 " + kTexttopdf +
-                          " 1 user listing 1 PageSize=Letter > " + kPdfPath + " 2> /dev/null");
+  run_iconv_texttopdf(state, "CHARSET=utf-8 ");
 }
-BENCHMARK(BM_IconvTexttopdfUtf8)
-    ->ArgName("pages")
-    ->Arg(10)
-    ->Arg(1000)
-    ->Setup(make_listing)
-    ->Teardown(remove_files)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_IconvTexttopdfUtf8)->Apply(listing_of_10_and_1000_pages);
 
 // Minutes a run: once is enough.
 void BM_IconvPapsPs2pdf(benchmark::State& state) {

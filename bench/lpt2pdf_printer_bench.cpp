@@ -2,9 +2,9 @@
 // lay out, so that a job twice as long is seen to take twice as long.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
+#include "bench/lpt2pdf_jobs.h"
 #include "lpt2pdf/page_format.h"
 #include "lpt2pdf/pcl_printer.h"
 
@@ -61,16 +61,7 @@ BENCHMARK(BM_PrinterOverstrikes)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillis
 
 // A hundred landscape pages of 45 lines of 132 columns in compressed print.
 void BM_PrinterCompressedReport(benchmark::State& state) {
-  std::string job =
-      "\x1b"
-      "E\x1b&l1O\x1b&k2S";
-  for (int line = 0; line < 45 * 100; ++line) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%08d ", line);
-    for (int word = 0; word < 132 / 9; ++word) job += number;
-    job += "\r\n";
-  }
-  print_job(state, job);
+  print_job(state, lpt2pdf_bench::compressed_report_job());
 }
 BENCHMARK(BM_PrinterCompressedReport)->Unit(benchmark::kMillisecond);
 

@@ -72,10 +72,7 @@ void EscapeSequence::start_value() {
 }
 
 EscapeSequence::Step EscapeSequence::take_value(uint8_t byte) {
-  if (value_ended_) {
-    start_value();
-    value_ended_ = false;
-  }
+  if (value_ended_) start_value();
   if (in(byte, '0', '9')) {
     const int digit = byte - '0';
     if (in_fraction_) {

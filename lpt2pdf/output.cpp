@@ -79,24 +79,22 @@ bool Output::open() {
   if (to_standard_output_) return open_anonymous();
   target_ = resolved(path_);
   struct stat target {};
-  if (::stat(target_.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+  const bool exists = ::stat(target_.c_str(), &target) == 0;
+  if (exists && !S_ISREG(target.st_mode)) {
     fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd_ < 0) return fail("cannot open " + described());
     return true;
   }
-  return open_beside_target();
+  return open_beside_target(exists ? target.st_mode & 07777 : new_file_mode());
 }
 
 // In the target's folder, so that the rename stays on one file system. A file that is replaced
-// keeps its permissions; a new one gets those the umask allows.
-bool Output::open_beside_target() {
+// keeps its permissions; a new one gets those the umask allows. Either way they are `mode`.
+bool Output::open_beside_target(mode_t mode) {
   std::string name = folder_of(target_) + "/." + base_name(target_) + ".XXXXXX";
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) return fail("cannot create " + described());
   temporary_ = name;
-  struct stat target {};
-  const mode_t mode =
-      ::stat(target_.c_str(), &target) == 0 ? target.st_mode & 07777 : new_file_mode();
   if (::fchmod(fd_, mode) != 0) return fail("cannot create " + described());
   return true;
 }

@@ -5,6 +5,8 @@
 // written straight, since nothing can be renamed over it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -27,7 +29,7 @@ class Output {
 
  private:
   bool open();
-  bool open_beside_target();
+  bool open_beside_target(mode_t mode);
   bool open_anonymous();
   bool flush();
   bool copy_to_standard_output();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "lpt2pdf/fill_patterns.h"
 
@@ -139,12 +140,11 @@ double room_towards(Point from, Point step, double width, double height) {
 
 PclPrinter::PclPrinter(const PaperSize& paper, const FontMetrics& metrics, PageSink& sink)
     : default_paper_(paper), metrics_(metrics), sink_(sink) {
-  env_ = power_on();
-  lay_out_page();
-  font_changed();
+  power_on();
 }
 
-PclPrinter::Environment PclPrinter::power_on() const {
+// Everything at its power-on value, with the page laid out and the font in use set up.
+void PclPrinter::power_on() {
   Environment env;
   env.paper = job_settings_.paper.value_or(default_paper_);
   env.orientation = job_settings_.orientation.value_or(Orientation::kPortrait);
@@ -160,7 +160,9 @@ PclPrinter::Environment PclPrinter::power_on() const {
     const double length = page_format(env.paper, env.orientation).length;
     env.vmi = (length - kDefaultTopMargin - kDefaultBottomMargin) / *job_settings_.form_lines;
   }
-  return env;
+  env_ = std::move(env);
+  lay_out_page();
+  font_changed();
 }
 
 // A new paper size or orientation: the margins and the cursor as they are on a fresh page.
@@ -193,9 +195,7 @@ void PclPrinter::take(uint8_t byte) {
 // to tell the language taken as PCL.
 void PclPrinter::start_job() {
   mode_ = Mode::kPcl;
-  env_ = power_on();
-  lay_out_page();
-  font_changed();
+  power_on();
   const std::vector<uint8_t> held(job_start_.pcl_bytes().begin(), job_start_.pcl_bytes().end());
   job_start_.restart();
   for (uint8_t byte : held) take_pcl(byte);
@@ -272,9 +272,7 @@ void PclPrinter::reset() {
   macros_.erase_temporary();
   control_patterns(PatternControl::kDeleteTemporary);
   overlay_.reset();
-  env_ = power_on();
-  lay_out_page();
-  font_changed();
+  power_on();
 }
 
 // ---- commands

@@ -95,7 +95,7 @@ class PclPrinter {
     kRefused,
   };
 
-  Environment power_on() const;
+  void power_on();
   void lay_out_page();
   void take(uint8_t byte);
   void take_pcl(uint8_t byte);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 namespace lpt2pdf {
 namespace {
@@ -45,6 +47,32 @@ void append_number(std::string& text, double value) {
     return;
   }
   text.append(digits, last);
+}
+
+// Each number followed by a space, as an operator's operands are.
+void append_numbers(std::string& text, std::initializer_list<double> numbers) {
+  for (double number : numbers) {
+    append_number(text, number);
+    text += ' ';
+  }
+}
+
+// A page's resources of one kind: each object named by its prefix and its number.
+void append_resources(std::string& text, std::string_view kind, std::string_view prefix,
+                      const std::vector<int>& objects) {
+  if (objects.empty()) return;
+  text += kind;
+  text += "<<";
+  for (int object : objects) {
+    text += prefix;
+    text += std::to_string(object) + " " + std::to_string(object) + " 0 R";
+  }
+  text += ">>";
+}
+
+// The object added to a page's resources once, however often the page uses it.
+void add_once(std::vector<int>& objects, int object) {
+  if (std::ranges::find(objects, object) == objects.end()) objects.push_back(object);
 }
 
 // A glyph's code as a byte of a literal string.
@@ -93,27 +121,9 @@ void PdfDocument::print_page(const Page& page) {
   page_dictionary += ' ';
   append_number(page_dictionary, page.height);
   page_dictionary += "]/Resources<<";
-  if (!resources.fonts.empty()) {
-    page_dictionary += "/Font<<";
-    for (int font : resources.fonts) {
-      page_dictionary += "/F" + std::to_string(font) + " " + std::to_string(font) + " 0 R";
-    }
-    page_dictionary += ">>";
-  }
-  if (!resources.images.empty()) {
-    page_dictionary += "/XObject<<";
-    for (int image : resources.images) {
-      page_dictionary += "/Im" + std::to_string(image) + " " + std::to_string(image) + " 0 R";
-    }
-    page_dictionary += ">>";
-  }
-  if (!resources.patterns.empty()) {
-    page_dictionary += "/Pattern<<";
-    for (int pattern : resources.patterns) {
-      page_dictionary += "/P" + std::to_string(pattern) + " " + std::to_string(pattern) + " 0 R";
-    }
-    page_dictionary += ">>";
-  }
+  append_resources(page_dictionary, "/Font", "/F", resources.fonts);
+  append_resources(page_dictionary, "/XObject", "/Im", resources.images);
+  append_resources(page_dictionary, "/Pattern", "/P", resources.patterns);
   page_dictionary += ">>/Contents " + std::to_string(content) + " 0 R>>";
   // Copies share the page's drawing.
   for (int copy = 0; copy < std::max(1, page.copies); ++copy) {
@@ -139,10 +149,7 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
   }
   if (turned) {
     const Turn turn = turn_of(run.rotation);
-    for (double number : {turn.cos, turn.sin, -turn.sin, turn.cos, run.x, y}) {
-      append_number(content_, number);
-      content_ += ' ';
-    }
+    append_numbers(content_, {turn.cos, turn.sin, -turn.sin, turn.cos, run.x, y});
     content_ += "Tm\n";
     line_x_ = run.x;
     line_y_ = y;
@@ -180,10 +187,7 @@ void PdfDocument::draw(const TextRun& run, PageResources& resources) {
     if (code.font != segment) {
       close_segment();
       segment = code.font;
-      if (std::find(resources.fonts.begin(), resources.fonts.end(), segment) ==
-          resources.fonts.end()) {
-        resources.fonts.push_back(segment);
-      }
+      add_once(resources.fonts, segment);
       double scale = kFullScale;
       if (fixed_pitch) {
         const uint32_t digit = face->glyph(U'0');
@@ -237,23 +241,13 @@ void PdfDocument::draw(const Rect& rect, PageResources& resources) {
   if (rect.tile) {
     const int pattern = tile_pattern(rect);
     if (pattern == 0) return;
-    if (std::ranges::find(resources.patterns, pattern) == resources.patterns.end()) {
-      resources.patterns.push_back(pattern);
-    }
+    add_once(resources.patterns, pattern);
     content_ += "q/Pattern cs/P" + std::to_string(pattern) + " scn ";
-    for (double number : {rect.x, page_height_ - rect.y - rect.height, rect.width, rect.height}) {
-      append_number(content_, number);
-      content_ += ' ';
-    }
-    content_ += "re f Q\n";
-    return;
+  } else {
+    set_gray(1 - std::clamp(rect.black, 0.0, 1.0));
   }
-  set_gray(1 - std::clamp(rect.black, 0.0, 1.0));
-  for (double number : {rect.x, page_height_ - rect.y - rect.height, rect.width, rect.height}) {
-    append_number(content_, number);
-    content_ += ' ';
-  }
-  content_ += "re f\n";
+  append_numbers(content_, {rect.x, page_height_ - rect.y - rect.height, rect.width, rect.height});
+  content_ += rect.tile ? "re f Q\n" : "re f\n";
 }
 
 // One bit a dot, painted black where it is set and leaving the page as it is elsewhere.
@@ -265,12 +259,7 @@ void PdfDocument::draw(const Raster& raster, PageResources& resources) {
   }
   end_text();
   set_gray(0);
-  const int image = file_.reserve();
-  file_.stream(image,
-               "/Type/XObject/Subtype/Image/Width " + std::to_string(raster.width) + "/Height " +
-                   std::to_string(raster.height) + "/ImageMask true/BitsPerComponent 1/Decode[1 0]",
-               std::string_view(reinterpret_cast<const char*>(raster.rows.data()),
-                                row_bytes * static_cast<size_t>(raster.height)));
+  const int image = image_mask(raster.width, raster.height, raster.rows);
   resources.images.push_back(image);
   const double width = raster.width * kPointsPerInch / raster.dpi;
   const double height = raster.height * kPointsPerInch / raster.dpi;
@@ -279,11 +268,8 @@ void PdfDocument::draw(const Raster& raster, PageResources& resources) {
   const Turn turn = turn_of(raster.rotation);
   const double down_x = turn.sin, down_y = -turn.cos;  // the way the rows follow each other
   content_ += "q ";
-  for (double number : {width * turn.cos, width * turn.sin, -height * down_x, -height * down_y,
-                        raster.x + height * down_x, page_height_ - raster.y + height * down_y}) {
-    append_number(content_, number);
-    content_ += ' ';
-  }
+  append_numbers(content_, {width * turn.cos, width * turn.sin, -height * down_x, -height * down_y,
+                            raster.x + height * down_x, page_height_ - raster.y + height * down_y});
   content_ += "cm/Im" + std::to_string(image) + " Do Q\n";
 }
 
@@ -303,12 +289,7 @@ int PdfDocument::tile_pattern(const Rect& rect) {
   auto [image, new_image] = tile_images_.try_emplace(&tile, 0);
   if (new_image) {
     tiles_.push_back(rect.tile);  // kept, so that its address names no other tile
-    image->second = file_.reserve();
-    file_.stream(image->second,
-                 "/Type/XObject/Subtype/Image/Width " + std::to_string(tile.width) + "/Height " +
-                     std::to_string(tile.height) + "/ImageMask true/BitsPerComponent 1/Decode[1 0]",
-                 std::string_view(reinterpret_cast<const char*>(tile.rows.data()),
-                                  row_bytes * static_cast<size_t>(tile.height)));
+    image->second = image_mask(tile.width, tile.height, tile.rows);
   }
   const std::string width = std::to_string(tile.width), height = std::to_string(tile.height);
   const std::string image_name = std::to_string(image->second);
@@ -319,17 +300,26 @@ int PdfDocument::tile_pattern(const Rect& rect) {
                            width + " " + height + "]/XStep " + width + "/YStep " + height +
                            "/Resources<</XObject<</Im" + image_name + " " + image_name +
                            " 0 R>>>>/Matrix[";
-  for (double number : {dot * turn.cos, dot * turn.sin, -dot * down_x, -dot * down_y,
-                        rect.tile_x + tile.height * dot * down_x,
-                        page_height_ - rect.tile_y + tile.height * dot * down_y}) {
-    append_number(dictionary, number);
-    dictionary += ' ';
-  }
+  append_numbers(dictionary, {dot * turn.cos, dot * turn.sin, -dot * down_x, -dot * down_y,
+                              rect.tile_x + tile.height * dot * down_x,
+                              page_height_ - rect.tile_y + tile.height * dot * down_y});
   dictionary += "]";
   pattern->second = file_.reserve();
   file_.stream(pattern->second, dictionary,
                "0 g " + width + " 0 0 " + height + " 0 0 cm/Im" + image_name + " Do");
   return pattern->second;
+}
+
+// Rows of one bit a dot, each padded to a whole byte; the set bits paint.
+int PdfDocument::image_mask(int width, int height, const std::vector<uint8_t>& rows) {
+  const size_t row_bytes = (static_cast<size_t>(width) + 7) / 8;
+  const int image = file_.reserve();
+  file_.stream(image,
+               "/Type/XObject/Subtype/Image/Width " + std::to_string(width) + "/Height " +
+                   std::to_string(height) + "/ImageMask true/BitsPerComponent 1/Decode[1 0]",
+               std::string_view(reinterpret_cast<const char*>(rows.data()),
+                                row_bytes * static_cast<size_t>(height)));
+  return image;
 }
 
 void PdfDocument::end_text() {

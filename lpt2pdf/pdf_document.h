@@ -38,6 +38,7 @@ class PdfDocument : public PageSink {
   void draw(const Rect& rect, PageResources& resources);
   void draw(const Raster& raster, PageResources& resources);
   int tile_pattern(const Rect& rect);  // the pattern object, 0 for a tile not whole
+  int image_mask(int width, int height, const std::vector<uint8_t>& rows);  // its object
   void end_text();
   void set_gray(double gray);
   PdfFont& pdf_font(const FontFace* face);
