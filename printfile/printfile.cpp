@@ -274,8 +274,7 @@ bool holds_host_text(ByteFile& file) {
 
 void print_file(PrintfileState& state) {
   Printer& printer = *state.printer;
-  state.host_text = holds_host_text(state.printed_file);
-  const bool host_text = state.host_text;
+  const bool host_text = holds_host_text(state.printed_file);
   std::array<uint8_t, kGatheredBytes> gathered;
   PrintPlace place{.bytes = gathered.data()};
   // A letter of the host's text may run on from one piece of the file into the next.
