@@ -35,8 +35,10 @@ std::vector<Showing> showings(std::span<const Canvas> blocks) {
   int now_ms = 0;
   for (const Canvas& block : blocks) {
     if (!draw::is_hidden_block(block)) drawn.push_back({&block, now_ms, now_ms});
-    if (!drawn.empty()) now_ms += draw::kFramePauseMs;
-    if (!drawn.empty()) drawn.back().end_ms = now_ms;
+    if (!drawn.empty()) {
+      now_ms += draw::kFramePauseMs;
+      drawn.back().end_ms = now_ms;
+    }
     if (draw::is_last_block(block)) break;
   }
   return drawn;

@@ -104,6 +104,15 @@ void hand_on(Printer& printer, const uint8_t* bytes, size_t count) {
   write_text(printer, {reinterpret_cast<const char*>(bytes), count});
 }
 
+// The gathered bytes to the printer once another step might not fit beside them.
+[[gnu::always_inline]] inline void hand_on_when_full(Printer& printer, const uint8_t* bytes,
+                                                     size_t& count) {
+  if (count > kGatheredBytes - kMostBytesOfAStep) {
+    hand_on(printer, bytes, count);
+    count = 0;
+  }
+}
+
 // One letter of the file, as its printer code; or, with `starts_a_letter` 0, a later byte of a
 // letter already printed, which adds nothing (its code is 0). Both run the same steps,
 // so that text of one- and two-byte letters mixed costs no guess at each byte. A line feed of its
@@ -124,10 +133,7 @@ void hand_on(Printer& printer, const uint8_t* bytes, size_t count) {
     place.bytes[place.count++] = kLineFeed;
     place.print_column = kLineStart;
   }
-  if (place.count > kGatheredBytes - kMostBytesOfAStep) {
-    hand_on(printer, place.bytes, place.count);
-    place.count = 0;
-  }
+  hand_on_when_full(printer, place.bytes, place.count);
 }
 
 constexpr size_t kWord = sizeof(uint64_t);
@@ -177,10 +183,7 @@ size_t bytes_before(uint64_t stops) {
     count += plain;
     column += static_cast<int>(plain);
     i += plain;
-    if (count > kGatheredBytes - kMostBytesOfAStep) {
-      hand_on(printer, bytes, count);
-      count = 0;
-    }
+    hand_on_when_full(printer, bytes, count);
     if (plain < kWord) break;
   }
   if (i != start) place.after_carriage_return = false;
@@ -223,10 +226,7 @@ PrintPlace print_decoded(PrintPlace place, Printer& printer, Utf8Decoder& letter
       count += starts_a_letter;
       column += starts_a_letter;
     }
-    if (count > kGatheredBytes - kMostBytesOfAStep) {
-      hand_on(printer, bytes, count);
-      count = 0;
-    }
+    hand_on_when_full(printer, bytes, count);
     if (plain < kWord) break;
   }
   if (i != start) place.after_carriage_return = false;
@@ -274,8 +274,7 @@ bool holds_host_text(ByteFile& file) {
 
 void print_file(PrintfileState& state) {
   Printer& printer = *state.printer;
-  state.host_text = holds_host_text(state.printed_file);
-  const bool host_text = state.host_text;
+  const bool host_text = holds_host_text(state.printed_file);
   std::array<uint8_t, kGatheredBytes> gathered;
   PrintPlace place{.bytes = gathered.data()};
   // A letter of the host's text may run on from one piece of the file into the next.

@@ -13,9 +13,6 @@ namespace printfile {
 struct PrintfileState {
   con::ByteFile printed_file;
   std::string file_path;
-  bool host_text = false;              // the file is UTF-8, its letters taken as code page 852 ones
-  int16_t print_column = 1;            // 1 before a printed line's first letter
-  bool after_carriage_return = false;  // the file's last letter was a carriage return
   uint8_t menu_key = 0;
   con::Printer* printer = nullptr;
 };
