@@ -190,8 +190,8 @@ void PulseOutput::set_tone(int hz, int64_t at_us) {
 }
 
 void PulseOutput::open_stream() {
-  pa_sample_spec spec{PA_SAMPLE_S16NE, kSampleRate, 1};
-  stream_ = pa_.stream_new(context_, "textsuite speaker", &spec, nullptr);
+  pa_sample_spec format{PA_SAMPLE_S16NE, kSampleRate, 1};
+  stream_ = pa_.stream_new(context_, "textsuite speaker", &format, nullptr);
   if (!stream_) return;
   pa_.stream_set_write_callback(
       stream_,
